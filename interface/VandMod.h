@@ -1,0 +1,64 @@
+/* VandMod: one-shot sensitivity testing for spreadsheet workbooks.
+ *
+ * Every argument is a pointer; the library copies what it needs, computes, and
+ * returns. It keeps no state between calls, so the exports may be called in any
+ * order, from any thread. Doubles are IEEE 754 binary64, counts and flags 32-bit
+ * signed integers, outcomes one byte per shot (0: the code 0, anything else: the
+ * code 1), texts NUL-terminated ANSI strings. Inputs are never written.
+ *
+ * On Windows the exports use the stdcall convention and are exported under their
+ * plain, undecorated names, so a VBA Declare statement or GetProcAddress finds
+ * them as written here.
+ */
+#ifndef VANDMOD_H
+#define VANDMOD_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define VANDMOD_CALL __stdcall
+#else
+#define VANDMOD_CALL
+#endif
+
+/* When the library itself is built: a 32-bit host guarantees only 4-byte stack
+ * alignment, so the exports realign the stack before any SSE spill; the native
+ * build exports nothing but these functions. */
+#if defined(VANDMOD_BUILDING) && defined(_WIN32) && defined(__i386__)
+#define VANDMOD_API __attribute__((force_align_arg_pointer))
+#elif defined(VANDMOD_BUILDING) && !defined(_WIN32)
+#define VANDMOD_API __attribute__((visibility("default")))
+#else
+#define VANDMOD_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Proposes the stimulus level of the next shot (shot number *count, counting
+ * from 0) by up-and-down bisection between the two limits.
+ *
+ *   levels, outcomes   the *count shots so far (0 <= *count <= 499)
+ *   upperLimit         reference after a non-response when no final run balances
+ *   lowerLimit         reference after a response when no final run balances
+ *   polarity           non-zero: outcome code 1 is the response; zero: code 0 is
+ *   languageName, folderPath   accepted and unused; may be null
+ *
+ * Returns the level. Returns a quiet NaN, reading nothing from the arrays, when
+ * *count is outside 0..499 or any pointer other than the two texts is null.
+ */
+VANDMOD_API double VANDMOD_CALL BerechneBelastung(const double* levels, const uint8_t* outcomes,
+                                                  const int32_t* count, const double* upperLimit,
+                                                  const double* lowerLimit, const int32_t* polarity,
+                                                  const char* languageName, const char* folderPath);
+
+typedef double(VANDMOD_CALL* BerechneBelastungFn)(const double*, const uint8_t*, const int32_t*,
+                                                   const double*, const double*, const int32_t*,
+                                                   const char*, const char*);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VANDMOD_H */
