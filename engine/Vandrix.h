@@ -29,6 +29,12 @@ public:
     // leaves no room for a next level (ShotCount >= Capacity).
     void ComputeNextLevel();
 
+    // Evaluates the series: fits Mue and Sigma by maximum likelihood, then the
+    // corrected Sigma and the confidence bounds at ConfidenceLevel and
+    // ProbabilityLevel. May ask the user, in a modal Yes/No box, whether a fit
+    // that has not settled after 1001 passes should go on. Returns 0.
+    std::int32_t ComputeResult();
+
     std::int32_t ScanIndex;      // working field of ComputeNextLevel: backward scan position
     std::int32_t Balance;        // working field of ComputeNextLevel: responses minus non-responses
     std::uint8_t ResponseValue;  // the outcome code (0 or 1) that counts as a response

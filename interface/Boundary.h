@@ -84,15 +84,16 @@ inline std::int32_t ReadInt32(const std::int32_t* p) {
 // 0 <= n <= Vandrix::Capacity.
 void FillSeries(Vandrix& record, const double* levels, const std::uint8_t* outcomes, std::int32_t n);
 
-// Runs body() under a FloatingPointGuard and turns anything it throws into
-// fallback, so no exception crosses into the host.
-template <typename Result, typename Body>
-Result Guarded(Result fallback, Body body) noexcept {
+// Runs body() under a FloatingPointGuard. Anything it throws ends in
+// onFailure(), whose result the export returns instead, so no exception crosses
+// into the host.
+template <typename Body, typename OnFailure>
+auto Guarded(Body body, OnFailure onFailure) noexcept -> decltype(body()) {
     const FloatingPointGuard guard;
     try {
         return body();
     } catch (...) {
-        return fallback;
+        return onFailure();
     }
 }
 

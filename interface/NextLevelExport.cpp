@@ -10,7 +10,7 @@ VANDMOD_API double VANDMOD_CALL BerechneBelastung(const double* levels, const st
                                                   const std::int32_t* count, const double* upperLimit,
                                                   const double* lowerLimit, const std::int32_t* polarity,
                                                   const char* /*languageName*/, const char* /*folderPath*/) {
-    return vandmod::Guarded(kQuietNaN, [&]() -> double {
+    return vandmod::Guarded([&]() -> double {
         if (!levels || !outcomes || !count || !upperLimit || !lowerLimit || !polarity) {
             return kQuietNaN;
         }
@@ -31,5 +31,5 @@ VANDMOD_API double VANDMOD_CALL BerechneBelastung(const double* levels, const st
         vandmod::FillSeries(*record, levels, outcomes, n);
         record->ComputeNextLevel();
         return record->Levels[n];
-    });
+    }, [] { return kQuietNaN; });
 }

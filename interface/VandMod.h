@@ -57,6 +57,39 @@ typedef double(VANDMOD_CALL* BerechneBelastungFn)(const double*, const uint8_t*,
                                                    const double*, const double*, const int32_t*,
                                                    const char*, const char*);
 
+/* Evaluates a complete series: fits a normal response curve by maximum
+ * likelihood and derives the corrected Sigma and the confidence bounds.
+ *
+ *   levels, outcomes, count   the series (0 <= *count <= 500)
+ *   upperLimit, lowerLimit    seed the start values of the fit
+ *   confidenceLevel           percent, strictly between 50 and 99.9999
+ *   probabilityLevel          percent, the response probability of the quantile
+ *                             bounds, strictly between 50 and 99.9999
+ *   mue ... quantileLower     the nine results (outputs, written, never read)
+ *   polarity                  non-zero: outcome code 1 is the response
+ *   languageName, folderPath  accepted and unused; may be null
+ *
+ * Always returns 0.0 and writes every non-null output. An output is NaN where
+ * the series or the percent levels give it no value: all nine for an empty
+ * series, the last seven for a percent level out of range, the Sigma bounds
+ * when the series is too short for any degree of freedom. A count outside
+ * 0..500 or a null input pointer gives NaN in every output, and the arrays are
+ * not read. If the fit has not settled after 1001 passes, a modal Yes/No box
+ * captioned "Fehler" asks after every further pass whether to go on; after No,
+ * quantileLower is -1.
+ */
+VANDMOD_API double VANDMOD_CALL BerechneErgebnis(
+    const double* levels, const uint8_t* outcomes, const int32_t* count, const double* upperLimit,
+    const double* lowerLimit, const double* confidenceLevel, const double* probabilityLevel, double* mue,
+    double* sigma, double* sigmaCorrected, double* mueUpper, double* mueLower, double* sigmaLower,
+    double* sigmaUpper, double* quantileUpper, double* quantileLower, const int32_t* polarity,
+    const char* languageName, const char* folderPath);
+
+typedef double(VANDMOD_CALL* BerechneErgebnisFn)(const double*, const uint8_t*, const int32_t*, const double*,
+                                                  const double*, const double*, const double*, double*, double*,
+                                                  double*, double*, double*, double*, double*, double*, double*,
+                                                  const int32_t*, const char*, const char*);
+
 #ifdef __cplusplus
 }
 #endif

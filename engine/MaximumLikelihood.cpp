@@ -1,0 +1,203 @@
+// Maximum-likelihood fit of a normal response curve (probit model).
+//
+// The probability of a response at level x is NormalCdf((x - Mue) / Sigma).
+// Start values come from the zone where responses and non-responses overlap:
+//
+//   Mue1   = (HighestNonResponse + LowestResponse) * 0.5
+//   Sigma1 = n * (HighestNonResponse - LowestResponse) * 0.125 / (InsideCount + 2)
+//
+// A Newton iteration then solves P = 0, Q = 0, where P and Q are Sigma times the
+// derivatives of the log-likelihood by Mue and by Sigma. The loop runs while the
+// last step |D_Mue| + |D_Sigma| exceeds 0.00005, the user has not stopped it and
+// Sigma >= 0. A step that is NaN fails the first test, so a degenerate series
+// ends the loop with NaN rather than hanging. From pass 1002 on, every pass is
+// followed by a Yes/No prompt showing the working values; No stops the fit.
+//
+// The formulas, their constants and their order of evaluation are kept exactly:
+// the published results of the evaluation depend on them to the last digit.
+#include <cmath>
+#include <string>
+
+#include "FloatFormat.h"
+#include "MessageBox.h"
+#include "Normal.h"
+#include "ResultStages.h"
+
+namespace {
+
+// GG is moved off exactly 0 and 1 so that H = -1/GG or 1/(1 - GG) stays finite
+// for shots far from Mue.
+constexpr double kGGFloor = 1e-12;
+constexpr double kGGCeiling = 0.99999999999;
+constexpr double kStepTolerance = 0.00005;
+constexpr std::int32_t kPassesBeforePrompt = 1000;  // the prompt follows pass 1002 on
+
+// Everything the runaway prompt shows, as it stands at the end of a pass.
+struct PassState {
+    std::int32_t Iteration;
+    double D_Mue, D_Sigma;
+    double U, UT, T, G, GG;  // U, T, G, GG of the last shot of the pass
+    double GH, GH2, TGH, T2GH, TGH_Q;
+    double P, Q, P_Mue, P_Sigma, Q_Mue, Q_Sigma;
+    double Mue1, Sigma1, Mue, Sigma;
+};
+
+std::string RunawayPromptText(const PassState& s) {
+    const char separator = toolkit::UserDecimalSeparator();
+    const auto num = [separator](double value) { return toolkit::FormatGeneral(value, separator); };
+    std::string text = "Endlos-Schleife entdeckt. Debug-Info:\n\n";
+    text += "Iteration: " + std::to_string(s.Iteration);
+    text += "\nD_Mue: " + num(s.D_Mue);
+    text += "\nD_Sigma: " + num(s.D_Sigma);
+    text += "\nU: " + num(s.U);
+    text += "\nUT: " + num(s.UT);
+    text += "\nT: " + num(s.T);
+    text += "\nG: " + num(s.G);
+    text += "\nGG: " + num(s.GG);
+    text += "\nGH: " + num(s.GH);
+    text += "\nGH2: " + num(s.GH2);
+    text += "\nTGH: " + num(s.TGH);
+    text += "\nT2GH: " + num(s.T2GH);
+    text += "\nTGH_Q: " + num(s.TGH_Q);
+    text += "\nP: " + num(s.P);
+    text += "\nQ: " + num(s.Q);
+    text += "\nP_Mue: " + num(s.P_Mue);
+    text += "\nP_Sigma: " + num(s.P_Sigma);
+    text += "\nQ_Mue: " + num(s.Q_Mue);
+    text += "\nQ_Sigma: " + num(s.Q_Sigma);
+    text += "\nMue1: " + num(s.Mue1);
+    text += "\nSigma1: " + num(s.Sigma1);
+    text += "\nMue: " + num(s.Mue);
+    text += "\nSigma: " + num(s.Sigma);
+    text += "\n\nSoll mit der Schleife fortgefahren werden ?";
+    return text;
+}
+
+// True when the user wants the iteration to go on. A prompt that cannot even be
+// put together (no memory for its text) cannot be answered Yes: stop.
+bool AskToContinue(const PassState& state) noexcept {
+    try {
+        const int answer = toolkit::ApplicationMessageBox(RunawayPromptText(state), "Fehler",
+                                                          toolkit::kMbYesNo | toolkit::kMbIconWarning);
+        return answer != toolkit::kIdNo;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+FitReport FitMueSigma(Vandrix& record) {
+    const std::int32_t n = record.ShotCount;
+    const double UT = record.ResponseValue != 0 ? 1.0 : 0.0;
+
+    // Step 1: extremes. Sentinels lie 1e100 beyond the limits, so a series
+    // without responses (or without non-responses) keeps them.
+    double lowestOne = record.UpperLimit + 1e100;
+    double highestOne = record.UpperLimit - 1e100;
+    double highestZero = record.LowerLimit - 1e100;
+    double lowestZero = record.LowerLimit + 1e100;
+    double LowestResponse = record.UpperLimit + 1e100;
+    double HighestNonResponse = record.LowerLimit - 1e100;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double level = record.Levels[i];
+        if (record.Outcomes[i] == 1) {
+            if (level < lowestOne) lowestOne = level;
+            if (level > highestOne) highestOne = level;
+        } else {
+            if (level > highestZero) highestZero = level;
+            if (level < lowestZero) lowestZero = level;
+        }
+        if (record.ResponseValue == 1) {
+            LowestResponse = lowestOne;
+            HighestNonResponse = highestZero;
+        } else {
+            HighestNonResponse = highestOne;
+            LowestResponse = lowestZero;
+        }
+    }
+
+    // Step 2: start values. Shots at either extreme are not inside.
+    std::int32_t InsideCount = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (LowestResponse < record.Levels[i] && record.Levels[i] < HighestNonResponse) {
+            ++InsideCount;
+        }
+    }
+    const double Mue1 = (HighestNonResponse + LowestResponse) * 0.5;
+    const double Sigma1 =
+        static_cast<double>(n) * (HighestNonResponse - LowestResponse) * 0.125 / static_cast<double>(InsideCount + 2);
+
+    PassState s{};
+    s.UT = UT;
+    s.Mue1 = Mue1;
+    s.Sigma1 = Sigma1;
+    double Mue = Mue1;
+    double Sigma = Sigma1;
+    double D_Mue = 1.0;
+    double D_Sigma = 1.0;
+    std::int32_t Iteration = 0;
+    bool Aborted = false;
+
+    // Step 3: Newton iteration.
+    while (std::fabs(D_Mue) + std::fabs(D_Sigma) > kStepTolerance && !Aborted && Sigma >= 0) {
+        double GH = 0, GH2 = 0, TGH = 0, T2GH = 0, TGH_Q = 0;
+        double U = 0, T = 0, G = 0, GG = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            U = record.Outcomes[i] != 0 ? 1.0 : 0.0;
+            T = (record.Levels[i] - Mue) / Sigma;
+            G = NormalDensity(T);
+            GG = NormalCdf(T);
+            if (GG == 0) GG = kGGFloor;
+            if (GG == 1) GG = kGGCeiling;
+            const double H = UT != 0 ? (1 - U) / (1 - GG) - U / GG : U / (1 - GG) - (1 - U) / GG;
+            GH += G * H;
+            GH2 += G * G * H * H;
+            TGH += (T - G * H) * (T * G * H);
+            T2GH += (T - G * H) * (T * T * G * H);
+            TGH_Q += T * G * H;
+        }
+        const double P = GH;
+        const double Q = TGH_Q;
+        const double P_Mue = (P - GH2) / Sigma;
+        const double P_Sigma = TGH / Sigma;
+        const double Q_Mue = P_Sigma - P / Sigma;
+        const double Q_Sigma = (T2GH - Q) / Sigma;
+        D_Mue = (Q * P_Sigma - P * Q_Sigma) / (P_Mue * Q_Sigma - P_Sigma * Q_Mue);
+        D_Sigma = (Q * P_Mue - P * Q_Mue) / (P_Sigma * Q_Mue - P_Mue * Q_Sigma);
+        Mue = Mue + D_Mue;
+        Sigma = Sigma + D_Sigma;
+
+        // Step 4: from pass 1002 on the user decides, before the loop test.
+        if (Iteration++ > kPassesBeforePrompt) {
+            s.Iteration = Iteration;
+            s.D_Mue = D_Mue;
+            s.D_Sigma = D_Sigma;
+            s.U = U;
+            s.T = T;
+            s.G = G;
+            s.GG = GG;
+            s.GH = GH;
+            s.GH2 = GH2;
+            s.TGH = TGH;
+            s.T2GH = T2GH;
+            s.TGH_Q = TGH_Q;
+            s.P = P;
+            s.Q = Q;
+            s.P_Mue = P_Mue;
+            s.P_Sigma = P_Sigma;
+            s.Q_Mue = Q_Mue;
+            s.Q_Sigma = Q_Sigma;
+            s.Mue = Mue;
+            s.Sigma = Sigma;
+            if (!AskToContinue(s)) {
+                Aborted = true;
+            }
+        }
+    }
+
+    // Step 5.
+    record.Mue = Mue;
+    record.Sigma = Sigma;
+    return FitReport{LowestResponse, HighestNonResponse, InsideCount, Mue1, Sigma1, Iteration, Aborted};
+}

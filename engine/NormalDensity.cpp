@@ -1,0 +1,15 @@
+// Standard normal density.
+//
+//   phi(x) = exp(-x^2 * 0.5) * c,   c = 1 / sqrt(6.283185307179586)
+//
+// Accurate to the rounding of exp. For |x| above about 38.6 the exponential
+// underflows and the result is 0, which is not an error.
+#include <cmath>
+
+#include "Normal.h"
+#include "NormalConstants.h"
+
+double NormalDensity(double x) {
+    const double c = 1.0 / std::sqrt(normal_constants::two_pi);
+    return std::exp(-(x * x) * 0.5) * c;
+}

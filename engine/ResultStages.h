@@ -1,0 +1,28 @@
+// The two stages of Vandrix::ComputeResult, open to the tests so that each can
+// be checked on its own worked example.
+#ifndef VANDMOD_ENGINE_RESULT_STAGES_H
+#define VANDMOD_ENGINE_RESULT_STAGES_H
+
+#include <cstdint>
+
+#include "Vandrix.h"
+
+// What the fit went through, beyond the Mue and Sigma it stores in the record.
+struct FitReport {
+    double LowestResponse;
+    double HighestNonResponse;
+    std::int32_t InsideCount;
+    double Mue1;
+    double Sigma1;
+    std::int32_t Iteration;  // passes run
+    bool Aborted;            // the user answered No at the runaway prompt
+};
+
+// Stage 1: maximum-likelihood fit of Mue and Sigma; stores both in the record.
+FitReport FitMueSigma(Vandrix& record);
+
+// Stage 2: corrected Sigma and the confidence bounds, from the record's Mue and
+// Sigma; marks QuantileLower with -1.0 when the fit was aborted.
+void ComputeResultStatistics(Vandrix& record, bool aborted);
+
+#endif

@@ -1,0 +1,70 @@
+// BerechneErgebnis: the evaluation export.
+#include <memory>
+
+#include "Boundary.h"
+#include "VandMod.h"
+
+namespace {
+
+// The nine outputs in argument order, with the record fields they receive.
+struct Outputs {
+    double* target[9];
+
+    void Write(const double (&values)[9]) const {
+        for (int i = 0; i < 9; ++i) {
+            if (target[i]) {
+                std::memcpy(target[i], &values[i], sizeof(double));  // 4-byte aligned in 32-bit hosts
+            }
+        }
+    }
+    void WriteNaN() const {
+        const double nan = vandmod::kQuietNaN;
+        Write({nan, nan, nan, nan, nan, nan, nan, nan, nan});
+    }
+};
+
+}  // namespace
+
+VANDMOD_API double VANDMOD_CALL BerechneErgebnis(
+    const double* levels, const std::uint8_t* outcomes, const std::int32_t* count, const double* upperLimit,
+    const double* lowerLimit, const double* confidenceLevel, const double* probabilityLevel, double* mue,
+    double* sigma, double* sigmaCorrected, double* mueUpper, double* mueLower, double* sigmaLower,
+    double* sigmaUpper, double* quantileUpper, double* quantileLower, const std::int32_t* polarity,
+    const char* /*languageName*/, const char* /*folderPath*/) {
+    const Outputs outputs{
+        {mue, sigma, sigmaCorrected, mueUpper, mueLower, sigmaLower, sigmaUpper, quantileUpper, quantileLower}};
+    return vandmod::Guarded([&]() -> double {
+        if (!levels || !outcomes || !count || !upperLimit || !lowerLimit || !confidenceLevel ||
+            !probabilityLevel || !polarity) {
+            outputs.WriteNaN();
+            return 0.0;
+        }
+        const std::int32_t n = vandmod::ReadInt32(count);
+        if (n < 0 || n > Vandrix::Capacity) {
+            outputs.WriteNaN();  // no series to evaluate; the arrays are not read
+            return 0.0;
+        }
+        const std::unique_ptr<Vandrix> record(new (std::nothrow) Vandrix);
+        if (!record) {
+            outputs.WriteNaN();
+            return 0.0;
+        }
+        // Every input is read before the first output is written, so an output
+        // that shares memory with an input cannot change the calculation.
+        record->ResponseValue = vandmod::ReadInt32(polarity) != 0 ? 1 : 0;
+        record->UpperLimit = vandmod::ReadDouble(upperLimit);
+        record->LowerLimit = vandmod::ReadDouble(lowerLimit);
+        record->ConfidenceLevel = vandmod::ReadDouble(confidenceLevel);
+        record->ProbabilityLevel = vandmod::ReadDouble(probabilityLevel);
+        vandmod::FillSeries(*record, levels, outcomes, n);
+
+        record->ComputeResult();
+
+        outputs.Write({record->Mue, record->Sigma, record->SigmaCorrected, record->MueUpper, record->MueLower,
+                       record->SigmaLower, record->SigmaUpper, record->QuantileUpper, record->QuantileLower});
+        return 0.0;
+    }, [&] {
+        outputs.WriteNaN();
+        return 0.0;
+    });
+}
