@@ -25,4 +25,9 @@ FitReport FitMueSigma(Vandrix& record);
 // Sigma; marks QuantileLower with -1.0 when the fit was aborted.
 void ComputeResultStatistics(Vandrix& record, bool aborted);
 
+// Small-sample correction factor of Sigma for n shots, and the degrees of
+// freedom of the chi-square quantiles that go with it.
+double CorrectionFactor(double n);
+double DegreesOfFreedom(double cf, double n);
+
 #endif

@@ -30,13 +30,19 @@ bool PercentInRange(double percent) {
 
 }  // namespace
 
+double CorrectionFactor(double n) {
+    const double x = 1.0 / n;
+    return ((-354.99 * std::pow(x, 3.0) + 86.924 * std::pow(x, 2.0)) - 7.8136 * x) + 0.9983;
+}
+
+double DegreesOfFreedom(double cf, double n) { return std::ceil(std::pow(cf, 2.0) * 0.625 * n - 0.5); }
+
 void ComputeResultStatistics(Vandrix& record, bool aborted) {
     const double Mue = record.Mue;
     const double Sigma = record.Sigma;
     const double n = static_cast<double>(record.ShotCount);
 
-    const double x = 1.0 / n;
-    const double cf = ((-354.99 * std::pow(x, 3.0) + 86.924 * std::pow(x, 2.0)) - 7.8136 * x) + 0.9983;
+    const double cf = CorrectionFactor(n);
     const double sc = Sigma / cf;
     const double seMue = std::sqrt(2.5 / n) * sc;
     const double seSigma = std::sqrt(3.2 / n) * sc / cf;
@@ -45,7 +51,7 @@ void ComputeResultStatistics(Vandrix& record, bool aborted) {
         return;  // the seven fields keep the NaN they were constructed with
     }
 
-    const double df = std::ceil(std::pow(cf, 2.0) * 0.625 * n - 0.5);
+    const double df = DegreesOfFreedom(cf, n);
     const double pLow = ((100 - record.ConfidenceLevel) * 0.01) * 0.5;
     const double pHigh = (record.ConfidenceLevel + (100 - record.ConfidenceLevel) * 0.5) * 0.01;
     const double chiLow = ChiSquareQuantile(pLow, df);
