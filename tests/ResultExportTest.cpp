@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "EvaluationCases.h"
+#include "ResultStages.h"
 #include "VandMod.h"
 
 namespace {
@@ -178,6 +180,36 @@ TEST(ResultExport, FiveHundredShotsAreEvaluatedInFull) {
     call.outcomes[499] ^= 1;  // the last shot counts
     call.Run();
     EXPECT_NE(call.out[0], mue);
+}
+
+}  // namespace
+
+namespace {
+
+// The recorded series that the Windows builds are also held to: the native
+// results must stay what was recorded, and so must the number of passes.
+TEST(ResultExport, RecordedSeriesKeepTheirResultsAndPasses) {
+    for (evaluation_cases::Case c : evaluation_cases::All()) {
+        const std::int32_t n = static_cast<std::int32_t>(c.levels.size());
+        double r[9];
+        BerechneErgebnis(c.levels.data(), c.outcomes.data(), &n, &c.upper, &c.lower, &c.confidence, &c.probability,
+                         &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &c.polarity, nullptr, nullptr);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_TRUE(evaluation_cases::Agrees(r[i], c.expected[i]))
+                << c.name << ", output " << i + 1 << ": " << r[i] << " vs " << c.expected[i];
+        }
+
+        Vandrix record;
+        record.ShotCount = n;
+        record.LowerLimit = c.lower;
+        record.UpperLimit = c.upper;
+        record.ResponseValue = c.polarity != 0 ? 1 : 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            record.Levels[i] = c.levels[i];
+            record.Outcomes[i] = c.outcomes[i];
+        }
+        EXPECT_EQ(FitMueSigma(record).Iteration, c.passes) << c.name;
+    }
 }
 
 }  // namespace
