@@ -1,0 +1,95 @@
+// Time per call of the two exports on full-size series, and of the fit alone,
+// so that what the export adds around the fit can be seen.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "EvaluationCases.h"
+#include "ResultStages.h"
+#include "RuleSeries.h"
+#include "VandMod.h"
+
+namespace {
+
+// The spread across repetitions, beside the mean, median and deviation reported anyway.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Slowest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+#define VANDMOD_BENCHMARK(f) BENCHMARK(f)->ComputeStatistics("min", Fastest)->ComputeStatistics("max", Slowest)
+
+// The 500 overlapping shots with the settings the evaluation tests use.
+struct Overlapping {
+    std::vector<double> levels;
+    std::vector<std::uint8_t> outcomes;
+    std::int32_t count = 500;
+    double upper = 30, lower = 10, confidence = 90, probability = 90;
+    std::int32_t polarity = 1;
+
+    Overlapping() { evaluation_cases::Overlapping500(levels, outcomes); }
+
+    // A record filled as BerechneErgebnis fills it, ready for the fit.
+    std::unique_ptr<Vandrix> Record() const {
+        auto record = std::make_unique<Vandrix>();
+        record->ResponseValue = polarity != 0 ? 1 : 0;
+        record->UpperLimit = upper;
+        record->LowerLimit = lower;
+        record->ConfidenceLevel = confidence;
+        record->ProbabilityLevel = probability;
+        record->ShotCount = count;
+        for (std::int32_t i = 0; i < count; ++i) {
+            record->Levels[i] = levels[i];
+            record->Outcomes[i] = outcomes[i];
+        }
+        return record;
+    }
+};
+
+void BerechneErgebnis500(benchmark::State& state) {
+    Overlapping s;
+    double r[9];
+    for (auto _ : state) {
+        BerechneErgebnis(s.levels.data(), s.outcomes.data(), &s.count, &s.upper, &s.lower, &s.confidence,
+                         &s.probability, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &s.polarity,
+                         nullptr, nullptr);
+        benchmark::DoNotOptimize(r);
+        benchmark::ClobberMemory();
+    }
+    state.counters["passes"] = FitMueSigma(*s.Record()).Iteration;
+}
+VANDMOD_BENCHMARK(BerechneErgebnis500);
+
+// The fit reads only the series and the limits, so the same record serves every call.
+void FitMueSigma500(benchmark::State& state) {
+    Overlapping s;
+    const auto record = s.Record();
+    std::int32_t passes = 0;
+    for (auto _ : state) {
+        passes = FitMueSigma(*record).Iteration;
+        benchmark::DoNotOptimize(passes);
+        benchmark::ClobberMemory();
+    }
+    state.counters["passes"] = passes;
+}
+VANDMOD_BENCHMARK(FitMueSigma500);
+
+void BerechneBelastung499(benchmark::State& state) {
+    rule_series::Series series;
+    rule_series::Build(series, [](const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                                  double upper, double lower, std::int32_t polarity) {
+        return BerechneBelastung(levels, outcomes, &count, &upper, &lower, &polarity, nullptr, nullptr);
+    });
+    const std::int32_t count = rule_series::kShots;
+    const double upper = rule_series::kUpperLimit;
+    const double lower = rule_series::kLowerLimit;
+    const std::int32_t polarity = 1;
+    for (auto _ : state) {
+        double level = BerechneBelastung(series.levels, series.outcomes, &count, &upper, &lower, &polarity,
+                                         nullptr, nullptr);
+        benchmark::DoNotOptimize(level);
+    }
+}
+VANDMOD_BENCHMARK(BerechneBelastung499);
+
+}  // namespace
