@@ -1,6 +1,8 @@
 // Series evaluated by every build, with the nine results the native build gives,
 // so that the Windows DLLs are held to them within a relative 1e-12 (each
 // platform's exp, log and pow may round the last bit differently, nothing more).
+// Only fits that settle belong here: a diverging iteration magnifies those
+// last-bit differences until even the sign of its result is a matter of chance.
 #ifndef VANDMOD_TESTS_EVALUATION_CASES_H
 #define VANDMOD_TESTS_EVALUATION_CASES_H
 
@@ -56,12 +58,14 @@ inline std::vector<Case> All() {
          {5.5, -0.25, 0.23384838439997427, 5.8041558005168188, 5.1958441994831812, 0.090211664528609736, 1.8434447865088415, 6.2743957391412533, 4.7256042608587467}},
         {"responses only", {4, 6, 5}, {1, 1, 1}, 10, 0, 90, 90, 1, 0,
          {-5.0000000000000001e+99, -1.8750000000000002e+99, 3.6795087883023268e+98, -4.4473871972519955e+99, -5.5526128027480047e+99, 2.71781075081058e+98, 5.2073721835918109e+98, -3.9585841481841614e+99, -6.0414158518158392e+99}},
-        {"polarity 0 on unflipped codes: Sigma turns negative", {4, 6, 5, 7, 6, 5, 4, 6}, {0, 1, 0, 1, 1, 1, 0, 0}, 10, 0, 90, 90, 0, 64,
-         {656265912.25299132, -62080241836473440, -90436963796499872, -83174979346040240, 83174980658572080, -30458626266385812, -1.7817922497036116e+18, 60165976072732608, -60165974760200768}},
         {"500 overlapping shots", {}, {}, 30, 10, 90, 90, 1, 5,
          {21.810301966158363, 2.3201706505018813, 2.3602532835005978, 22.084879710776807, 21.535724221539919, 2.0748710487985682, 2.6924262411934325, 25.286498892844861, 18.334105039471865}},
     };
     Overlapping500(cases.back().levels, cases.back().outcomes);
+    cases.push_back({"500 overlapping shots, codes inverted, polarity 0", {}, {}, 30, 10, 90, 90, 0, 5, {}});
+    Overlapping500(cases.back().levels, cases.back().outcomes);
+    for (uint8_t& outcome : cases.back().outcomes) outcome ^= 1;
+    for (int i = 0; i < 9; ++i) cases.back().expected[i] = cases[cases.size() - 2].expected[i];
     return cases;
 }
 

@@ -61,33 +61,20 @@ Series FromCase(const evaluation_cases::Case& c) {
             c.probability, c.polarity};
 }
 
-// A fit that ran passes and still ended on a negative Sigma was thrown off by a
-// diverging Newton iteration, which magnifies every last-bit difference of the
-// platform's exp: one ulp on a few calls moves such a result in its first
-// digit, even its sign. For such a series only the negative Sigma and finite
-// results are required of the DLL.
-bool DivergedToNegativeSigma(const evaluation_cases::Case& c) { return c.passes > 0 && c.expected[kSigma] < 0; }
-
 void CheckRecordedCases(host::Tally& tally, BerechneErgebnisFn evaluate) {
     for (const evaluation_cases::Case& c : evaluation_cases::All()) {
         Series series = FromCase(c);
         const Series before = series;
         const Results r = Evaluate(evaluate, series);
         const std::string name = c.name;
-        if (DivergedToNegativeSigma(c)) {
-            bool finite = true;
-            for (double v : r.out) finite = finite && std::isfinite(v);
-            tally.Check(r.out[kSigma] < 0 && finite, (name + ": a negative Sigma and finite results").c_str());
-        } else {
-            bool agree = true;
-            for (int i = 0; i < 9; ++i) {
-                if (!evaluation_cases::Agrees(r.out[i], c.expected[i])) {
-                    std::printf("  output %d got %.17g, expected %.17g\n", i + 1, r.out[i], c.expected[i]);
-                    agree = false;
-                }
+        bool agree = true;
+        for (int i = 0; i < 9; ++i) {
+            if (!evaluation_cases::Agrees(r.out[i], c.expected[i])) {
+                std::printf("  output %d got %.17g, expected %.17g\n", i + 1, r.out[i], c.expected[i]);
+                agree = false;
             }
-            tally.Check(agree, (name + ": the nine recorded results").c_str());
         }
+        tally.Check(agree, (name + ": the nine recorded results").c_str());
         tally.CheckSame(r.returned, 0.0, (name + ": returns 0.0").c_str());
         tally.Check(series == before, (name + ": the caller's inputs are unchanged").c_str());
     }
