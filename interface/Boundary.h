@@ -84,17 +84,22 @@ inline std::int32_t ReadInt32(const std::int32_t* p) {
 // 0 <= n <= Vandrix::Capacity.
 void FillSeries(Vandrix& record, const double* levels, const std::uint8_t* outcomes, std::int32_t n);
 
-// Runs body() under a FloatingPointGuard. Anything it throws ends in
-// onFailure(), whose result the export returns instead, so no exception crosses
-// into the host.
+// Runs body() and turns anything it throws into onFailure(), whose result the
+// export returns instead, so no exception crosses into the host.
 template <typename Body, typename OnFailure>
-auto Guarded(Body body, OnFailure onFailure) noexcept -> decltype(body()) {
-    const FloatingPointGuard guard;
+auto CatchAll(Body body, OnFailure onFailure) noexcept -> decltype(body()) {
     try {
         return body();
     } catch (...) {
         return onFailure();
     }
+}
+
+// CatchAll under a FloatingPointGuard: the calculation exports.
+template <typename Body, typename OnFailure>
+auto Guarded(Body body, OnFailure onFailure) noexcept -> decltype(body()) {
+    const FloatingPointGuard guard;
+    return CatchAll(body, onFailure);
 }
 
 }  // namespace vandmod

@@ -90,6 +90,15 @@ typedef double(VANDMOD_CALL* BerechneErgebnisFn)(const double*, const uint8_t*, 
                                                   double*, double*, double*, double*, double*, double*, double*,
                                                   const int32_t*, const char*, const char*);
 
+/* Shows the modal information dialog: title, version, contact lines, a picture
+ * and the program's web address. The caption is German for languageName
+ * exactly "Deutsch", English for any other text or null. Returns 0 when the
+ * dialog has been closed (OK, Enter, Alt+O, the close box), whatever happened.
+ */
+VANDMOD_API int32_t VANDMOD_CALL ShowInfo(const char* languageName, const char* folderPath);
+
+typedef int32_t(VANDMOD_CALL* ShowInfoFn)(const char*, const char*);
+
 #ifdef __cplusplus
 }
 #endif
