@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <cstdio>
 
-#include "HostCheck.h"
+#include "HostDll.h"
 #include "RuleSeries.h"
 #include "VandMod.h"
 
@@ -100,28 +100,12 @@ void CheckRuleSeries(host::Tally& tally, BerechneBelastungFn next) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s VandMod.dll\n", argv[0]);
-        return 2;
-    }
-    const HMODULE dll = LoadLibraryA(argv[1]);
-    if (!dll) {
-        std::printf("cannot load %s (error %lu)\n", argv[1], GetLastError());
-        return 1;
-    }
-    host::Tally tally;
-    const auto next = reinterpret_cast<BerechneBelastungFn>(
-        reinterpret_cast<void*>(GetProcAddress(dll, "BerechneBelastung")));
-    tally.Check(next != nullptr, "BerechneBelastung is exported under its plain name");
-    tally.Check(GetProcAddress(dll, "BerechneBelastung@32") == nullptr &&
-                    GetProcAddress(dll, "_BerechneBelastung@32") == nullptr,
-                "no decorated name is exported");
-    if (next) {
-        CheckRuleTable(tally, next);
-        CheckBadInput(tally, next);
-        CheckUnmaskedExceptions(tally, next);
-        CheckRuleSeries(tally, next);
-    }
-    FreeLibrary(dll);
-    return tally.Finish();
+    return host::RunWithDll(argc, argv, [](host::Tally& tally, HMODULE dll) {
+        if (const auto next = host::ResolveExport<BerechneBelastungFn>(tally, dll, "BerechneBelastung", 32)) {
+            CheckRuleTable(tally, next);
+            CheckBadInput(tally, next);
+            CheckUnmaskedExceptions(tally, next);
+            CheckRuleSeries(tally, next);
+        }
+    });
 }

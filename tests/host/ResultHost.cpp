@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "EvaluationCases.h"
-#include "HostCheck.h"
+#include "HostDll.h"
 #include "VandMod.h"
 
 namespace {
@@ -383,28 +383,12 @@ void CheckRunawayPrompt(host::Tally& tally, BerechneErgebnisFn evaluate) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s VandMod.dll\n", argv[0]);
-        return 2;
-    }
-    const HMODULE dll = LoadLibraryA(argv[1]);
-    if (!dll) {
-        std::printf("cannot load %s (error %lu)\n", argv[1], GetLastError());
-        return 1;
-    }
-    host::Tally tally;
-    const auto evaluate = reinterpret_cast<BerechneErgebnisFn>(
-        reinterpret_cast<void*>(GetProcAddress(dll, "BerechneErgebnis")));
-    tally.Check(evaluate != nullptr, "BerechneErgebnis is exported under its plain name");
-    tally.Check(GetProcAddress(dll, "BerechneErgebnis@76") == nullptr &&
-                    GetProcAddress(dll, "_BerechneErgebnis@76") == nullptr,
-                "no decorated name is exported");
-    if (evaluate) {
-        CheckRecordedCases(tally, evaluate);
-        CheckPublishedExample(tally, evaluate);
-        CheckBadCounts(tally, evaluate);
-        CheckRunawayPrompt(tally, evaluate);
-    }
-    FreeLibrary(dll);
-    return tally.Finish();
+    return host::RunWithDll(argc, argv, [](host::Tally& tally, HMODULE dll) {
+        if (const auto evaluate = host::ResolveExport<BerechneErgebnisFn>(tally, dll, "BerechneErgebnis", 76)) {
+            CheckRecordedCases(tally, evaluate);
+            CheckPublishedExample(tally, evaluate);
+            CheckBadCounts(tally, evaluate);
+            CheckRunawayPrompt(tally, evaluate);
+        }
+    });
 }
