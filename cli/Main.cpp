@@ -1,0 +1,315 @@
+// vandmod: the library's next level and evaluation of a series kept in a CSV
+// file, from the command line. The numbers come from the exports themselves,
+// linked in, so they are exactly what a workbook gets from the DLL.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Plot.h"
+#include "Prompt.h"
+#include "SeriesFile.h"
+#include "VandMod.h"
+#include "Vandrix.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kBadInput = 1;
+constexpr int kUsage = 2;
+
+const char kHelp[] = R"(vandmod - one-shot sensitivity testing from the command line
+
+Usage:
+  vandmod next SERIES.csv --lower L --upper U [--polarity 1|0]
+  vandmod evaluate SERIES.csv --lower L --upper U [--confidence C] [--probability P]
+                   [--polarity 1|0] [--json] [--plot FILE.svg]
+  vandmod --help
+
+Commands:
+  next       Prints the level of the next shot, with up to 15 significant
+             digits. The first shot lies midway between the limits; every
+             later one midway between the previous level and the start of the
+             shortest final run with as many responses as non-responses, or,
+             without such a run, the lower limit after a response and the
+             upper limit after a non-response.
+  evaluate   Fits a normal response curve to the series by maximum likelihood
+             and prints the nine results, one "name value" line each, with up
+             to 15 significant digits:
+               mue             mean of the response curve
+               sigma           its standard deviation
+               sigmaCorrected  Sigma corrected for the number of shots
+               mueUpper        upper confidence bound of Mue
+               mueLower        lower confidence bound of Mue
+               sigmaLower      lower confidence bound of Sigma
+               sigmaUpper      upper confidence bound of Sigma
+               quantileUpper   upper bound of the level at response probability P
+               quantileLower   lower bound of the level at response probability 100 - P
+             A result without a value (too few shots, no shot) is NaN.
+
+Options:
+  --lower L          the lower limit (required)
+  --upper U          the upper limit (required)
+  --polarity 1|0     1 (default): outcome 1 is the response; 0: outcome 0 is
+  --confidence C     evaluate: confidence level of all bounds in percent,
+                     strictly between 50 and 99.9999 (default 90)
+  --probability P    evaluate: response probability of the quantile bounds in
+                     percent, strictly between 50 and 99.9999 (default 90)
+  --json             evaluate: print the nine results as one JSON object with
+                     the names above as fields (shortest exact decimal form;
+                     null for NaN)
+  --plot FILE.svg    evaluate: also write an SVG picture with the test history
+                     (level against shot number, the limits) and the fitted
+                     response curve (probability against level) with the shots
+                     at 0 and 1, Mue with its bounds and the quantile bounds
+  -h, --help         print this help and exit
+Options may stand before or after the file, as "--name value" or
+"--name=value"; "--" ends the options.
+
+Series file:
+  One shot per line as "level,outcome": the level a decimal number, the
+  outcome 0 or 1. A header line before the first shot (such as
+  "level,outcome"), blank lines, and comments from '#' to the end of the line
+  are allowed; so are CRLF line ends and a UTF-8 byte-order mark. evaluate
+  takes up to 500 shots, next up to 499 (its answer is one shot more). A line
+  that cannot be read is reported as "FILE:LINE: what is wrong" on standard
+  error, and nothing else is printed.
+
+Fit that does not settle:
+  When the fit has not settled after 1001 passes, the library asks after
+  every further pass whether to go on. On a terminal the question appears on
+  standard error and the answer (y or n, default n) is read from standard
+  input; without a terminal the answer is n, and standard error says so. On
+  Windows the library's own message box asks. After n the results are those
+  of the last pass, and quantileLower is the stop marker -1.
+
+Exit status:
+  0  success
+  1  bad input: the series file cannot be read, has a bad line or too many
+     shots, or the plot cannot be written
+  2  usage: unknown command or option, missing or malformed value
+)";
+
+struct Options {
+    std::string command;
+    std::string file;
+    std::string plot;
+    bool hasLower = false, hasUpper = false;
+    double lower = 0, upper = 0;
+    double confidence = 90, probability = 90;
+    std::int32_t polarity = 1;
+    bool json = false;
+};
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "vandmod: %s\nRun 'vandmod --help' for the usage.\n", message.c_str());
+    return kUsage;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(value);
+}
+
+// The library's own range test of the percent levels: outside it, only Mue and
+// Sigma would get a value.
+bool PercentInRange(double percent) { return 0.5 < percent * 0.01 && percent * 0.01 < 0.999999; }
+
+// Fills options from the arguments; on a usage fault returns its message.
+std::string ParseArguments(const std::vector<std::string>& args, Options& options) {
+    if (args.empty()) return "no command given";
+    options.command = args[0];
+    if (options.command != "next" && options.command != "evaluate") {
+        return "unknown command '" + options.command + "' (next or evaluate)";
+    }
+    const bool evaluate = options.command == "evaluate";
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (!options.file.empty()) return "one series file only, not also '" + arg + "'";
+            options.file = arg;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const bool inlineValue = equals != std::string::npos;
+        if (name == "--json") {
+            if (inlineValue) return "--json takes no value";
+            if (!evaluate) return "--json is an option of evaluate";
+            options.json = true;
+            continue;
+        }
+        const bool known = name == "--lower" || name == "--upper" || name == "--polarity" ||
+                           name == "--confidence" || name == "--probability" || name == "--plot";
+        if (!known) return "unknown option '" + name + "'";
+        if (!evaluate && (name == "--confidence" || name == "--probability" || name == "--plot")) {
+            return name + " is an option of evaluate";
+        }
+        std::string value;
+        if (inlineValue) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return name + " needs a value";
+        }
+
+        if (name == "--plot") {
+            if (value.empty()) return "--plot needs a file name";
+            options.plot = value;
+        } else if (name == "--polarity") {
+            if (value != "1" && value != "0") return "--polarity is 1 or 0, not '" + value + "'";
+            options.polarity = value == "1" ? 1 : 0;
+        } else {
+            double number = 0;
+            if (!ParseNumber(value, number)) return name + " needs a finite number, not '" + value + "'";
+            if (name == "--lower") {
+                options.lower = number;
+                options.hasLower = true;
+            } else if (name == "--upper") {
+                options.upper = number;
+                options.hasUpper = true;
+            } else {
+                if (!PercentInRange(number)) {
+                    return name + " is a percentage strictly between 50 and 99.9999, not '" + value + "'";
+                }
+                (name == "--confidence" ? options.confidence : options.probability) = number;
+            }
+        }
+    }
+    if (options.file.empty()) return "no series file given";
+    if (!options.hasLower) return "--lower is required";
+    if (!options.hasUpper) return "--upper is required";
+    return std::string();
+}
+
+// Arrays for the exports: never empty, so that even a series without shots
+// passes valid pointers.
+struct ExportArrays {
+    std::vector<double> levels;
+    std::vector<std::uint8_t> outcomes;
+    std::int32_t count;
+
+    explicit ExportArrays(const cli::Series& series)
+        : levels(series.levels), outcomes(series.outcomes), count(static_cast<std::int32_t>(series.levels.size())) {
+        levels.push_back(0);
+        outcomes.push_back(0);
+    }
+};
+
+std::string TextNumber(double value) {
+    if (std::isnan(value)) return "NaN";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// The shortest decimal that reads back as the same double.
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int Next(const Options& options) {
+    cli::Series series;
+    std::string error;
+    if (!cli::ReadSeries(options.file, Vandrix::Capacity - 1,
+                         "more than 499 shots: a series holds at most 500, and the next level takes one of them",
+                         series, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kBadInput;
+    }
+    const ExportArrays arrays(series);
+    const double level = BerechneBelastung(arrays.levels.data(), arrays.outcomes.data(), &arrays.count,
+                                           &options.upper, &options.lower, &options.polarity, "English", "");
+    std::printf("%s\n", TextNumber(level).c_str());
+    return kOk;
+}
+
+int Evaluate(const Options& options) {
+    cli::Evaluation e;
+    std::string error;
+    if (!cli::ReadSeries(options.file, Vandrix::Capacity, "more than 500 shots: a series holds at most 500", e.series,
+                         error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kBadInput;
+    }
+    e.seriesName = BaseName(options.file);
+    e.lower = options.lower;
+    e.upper = options.upper;
+    e.responseIsOne = options.polarity != 0;
+    e.confidence = options.confidence;
+    e.probability = options.probability;
+
+    const ExportArrays arrays(e.series);
+    double* r = e.results;
+    {
+        const cli::ConsolePrompt prompt;
+        BerechneErgebnis(arrays.levels.data(), arrays.outcomes.data(), &arrays.count, &options.upper, &options.lower,
+                         &options.confidence, &options.probability, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6],
+                         &r[7], &r[8], &options.polarity, "English", "");
+    }
+    // The library's mark of a fit that the user stopped.
+    e.stopped = r[cli::kQuantileLower] == -1.0;
+
+    if (!options.plot.empty()) {
+        std::ofstream out(options.plot, std::ios::binary | std::ios::trunc);
+        out << cli::PlotSvg(e);
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "vandmod: cannot write %s: %s\n", options.plot.c_str(), std::strerror(errno));
+            return kBadInput;
+        }
+    }
+
+    if (options.json) {
+        std::printf("{\n");
+        for (int i = 0; i < cli::kResultCount; ++i) {
+            std::printf("  \"%s\": %s%s\n", cli::kResultNames[i], JsonNumber(r[i]).c_str(),
+                        i + 1 < cli::kResultCount ? "," : "");
+        }
+        std::printf("}\n");
+    } else {
+        for (int i = 0; i < cli::kResultCount; ++i) {
+            std::printf("%-15s %s\n", cli::kResultNames[i], TextNumber(r[i]).c_str());
+        }
+    }
+    return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return kOk;
+        }
+    }
+    Options options;
+    const std::string fault = ParseArguments(args, options);
+    if (!fault.empty()) return Usage(fault);
+    const int status = options.command == "next" ? Next(options) : Evaluate(options);
+    return std::fflush(stdout) == 0 ? status : kBadInput;
+}

@@ -1,0 +1,36 @@
+// The evaluation of a series as a picture: a hand-written SVG with two panels.
+#ifndef VANDMOD_CLI_PLOT_H
+#define VANDMOD_CLI_PLOT_H
+
+#include <string>
+
+#include "SeriesFile.h"
+
+namespace cli {
+
+// The nine results in the order BerechneErgebnis writes them.
+enum Result { kMue, kSigma, kSigmaCorrected, kMueUpper, kMueLower, kSigmaLower, kSigmaUpper, kQuantileUpper,
+              kQuantileLower, kResultCount };
+extern const char* const kResultNames[kResultCount];
+
+struct Evaluation {
+    std::string seriesName;  // shown in the title
+    Series series;
+    double lower = 0, upper = 0;
+    bool responseIsOne = true;  // polarity: outcome 1 is the response
+    double confidence = 90, probability = 90;
+    double results[kResultCount] = {};
+    bool stopped = false;  // the user ended a fit that had not settled
+};
+
+// The SVG document: on top the test history (level against shot number, the
+// two limits), below the fitted response curve (response probability against
+// level) with the shots at 0 and 1, Mue with its confidence bounds and the two
+// quantile bounds. Every shot is one element of class "shot response" or
+// "shot non-response" in each panel, the panels are the groups "history" and
+// "response-curve".
+std::string PlotSvg(const Evaluation& evaluation);
+
+}  // namespace cli
+
+#endif

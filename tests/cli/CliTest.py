@@ -1,0 +1,351 @@
+"""vandmod end to end: its numbers against the exports of libVandMod.so, bad
+series files, usage faults, the plot, and the runaway prompt.
+
+Run by CTest as `CliTest.py GROUP` with VANDMOD_CLI (the program),
+VANDMOD_LIBRARY (the shared library) and VANDMOD_SOURCE_DIR in the environment.
+"""
+import ctypes
+import json
+import math
+import os
+import pty
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+CLI = os.environ["VANDMOD_CLI"]
+SOURCE = os.environ["VANDMOD_SOURCE_DIR"]
+EXAMPLE = os.path.join(SOURCE, "examples", "example-series.csv")
+NAMES = ["mue", "sigma", "sigmaCorrected", "mueUpper", "mueLower",
+         "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower"]
+SVG = "{http://www.w3.org/2000/svg}"
+
+# The bundled series as the tests know it independently of the file.
+EXAMPLE_LEVELS = [4, 6, 5, 7, 6, 5, 4, 6]
+EXAMPLE_OUTCOMES = [0, 1, 0, 1, 1, 1, 0, 0]
+# A fit whose Newton steps never settle.
+RUNAWAY = "5,1\n6,0\n4,0\n5,1\n"
+
+
+class Library:
+    """The exports, called through ctypes as a host calls them."""
+
+    def __init__(self):
+        lib = ctypes.CDLL(os.environ["VANDMOD_LIBRARY"])
+        D, I, B, S = (ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_int32),
+                      ctypes.POINTER(ctypes.c_uint8), ctypes.c_char_p)
+        self.next = lib.BerechneBelastung
+        self.next.argtypes = [D, B, I, D, D, I, S, S]
+        self.next.restype = ctypes.c_double
+        self.evaluate = lib.BerechneErgebnis
+        self.evaluate.argtypes = [D, B, I, D, D, D, D] + [D] * 9 + [I, S, S]
+        self.evaluate.restype = ctypes.c_double
+
+    @staticmethod
+    def _series(levels, outcomes):
+        n = len(levels)
+        return ((ctypes.c_double * max(n, 1))(*levels), (ctypes.c_uint8 * max(n, 1))(*outcomes),
+                ctypes.byref(ctypes.c_int32(n)))
+
+    def next_level(self, levels, outcomes, lower, upper, polarity=1):
+        d = lambda v: ctypes.byref(ctypes.c_double(v))
+        return self.next(*self._series(levels, outcomes), d(upper), d(lower),
+                         ctypes.byref(ctypes.c_int32(polarity)), b"English", b"")
+
+    def results(self, levels, outcomes, lower, upper, confidence=90, probability=90, polarity=1):
+        d = lambda v: ctypes.byref(ctypes.c_double(v))
+        out = [ctypes.c_double() for _ in NAMES]
+        self.evaluate(*self._series(levels, outcomes), d(upper), d(lower), d(confidence), d(probability),
+                      *[ctypes.byref(o) for o in out], ctypes.byref(ctypes.c_int32(polarity)), b"English", b"")
+        return [o.value for o in out]
+
+
+def run(*args, stdin=subprocess.DEVNULL):
+    return subprocess.run([CLI, *map(str, args)], stdin=stdin, capture_output=True, text=True, timeout=60)
+
+
+class TempFiles(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self._dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self._dir.name, name)
+
+    def write(self, name, content, mode="w"):
+        path = self.path(name)
+        with open(path, mode) as f:
+            f.write(content)
+        return path
+
+    def assertSucceeds(self, result):
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        return result.stdout
+
+
+def text_results(stdout):
+    lines = [line.split() for line in stdout.splitlines()]
+    return [name for name, _ in lines], [value for _, value in lines]
+
+
+class EndToEnd(TempFiles):
+    lib = Library()
+
+    def test_evaluate_prints_what_the_export_gives(self):
+        first5 = (EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5])
+        cases = [  # name, (levels, outcomes), options
+            ("bundled example", (EXAMPLE_LEVELS, EXAMPLE_OUTCOMES), dict()),
+            ("other percent levels", (EXAMPLE_LEVELS, EXAMPLE_OUTCOMES), dict(confidence=95, probability=99.9)),
+            ("polarity 0", (EXAMPLE_LEVELS, EXAMPLE_OUTCOMES), dict(polarity=0)),
+            ("five shots: no Sigma bounds", first5, dict()),
+            ("separated outcomes", ([4, 6, 5, 7], [0, 1, 0, 1]), dict()),
+            ("no shot", ([], []), dict()),
+        ]
+        for name, (levels, outcomes), options in cases:
+            with self.subTest(name):
+                series = self.write("series.csv", "".join(f"{l!r},{o}\n" for l, o in zip(levels, outcomes)))
+                args = ["evaluate", series, "--lower", 0, "--upper", 10]
+                for key, value in options.items():
+                    args += [f"--{key}", value]
+                expected = self.lib.results(levels, outcomes, 0, 10, **options)
+
+                names, values = text_results(self.assertSucceeds(run(*args)))
+                self.assertEqual(names, NAMES)
+                self.assertEqual(values, ["NaN" if math.isnan(v) else "%.15g" % v for v in expected])
+
+                fields = json.loads(self.assertSucceeds(run(*args, "--json")))
+                self.assertEqual(list(fields), NAMES)
+                self.assertEqual([fields[n] for n in NAMES], [None if math.isnan(v) else v for v in expected])
+
+        # The published evaluation of the bundled series, to six digits.
+        fields = json.loads(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--json").stdout)
+        published = [5.40442, 0.891913, 1.29932, 6.59940, 4.20944, 0.437602, 25.5992, 9.59957, 1.20927]
+        for name, value in zip(NAMES, published):
+            self.assertAlmostEqual(fields[name] / value, 1, delta=5e-6, msg=name)
+
+    def test_next_prints_what_the_export_gives_after_every_shot(self):
+        for n in range(len(EXAMPLE_LEVELS) + 1):
+            for polarity in (1, 0):
+                with self.subTest(shots=n, polarity=polarity):
+                    series = self.write("series.csv", "".join(
+                        f"{l},{o}\n" for l, o in zip(EXAMPLE_LEVELS[:n], EXAMPLE_OUTCOMES[:n])))
+                    expected = self.lib.next_level(EXAMPLE_LEVELS[:n], EXAMPLE_OUTCOMES[:n], 0, 10, polarity)
+                    out = self.assertSucceeds(run("next", series, "--lower", 0, "--upper", 10,
+                                                  "--polarity", polarity))
+                    self.assertEqual(out, "%.15g\n" % expected)
+        # Options before the file, and "--name=value".
+        self.assertEqual(run("next", "--upper=10", "--lower=0", EXAMPLE).stdout, "6\n")
+
+    def test_every_accepted_spelling_reads_the_bundled_series(self):
+        rows = [f"{l},{o}" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)]
+        variants = {
+            "no header": "\n".join(rows) + "\n",
+            "no final line end": "\n".join(rows),
+            "CRLF and a byte-order mark": "\ufefflevel,outcome\r\n" + "\r\n".join(rows) + "\r\n",
+            "blanks, blank lines, comments": "# shots\n\n  Stufe , Ergebnis  \n" +
+                "\n".join(f" {r.replace(',', ' ,  ')}\t# shot {i + 1}\n\n" for i, r in enumerate(rows)),
+            "other spellings of the levels": "\n".join(
+                f"{l:.1f},{o}" if i % 2 else f"{l * 10}e-1,{o}"
+                for i, (l, o) in enumerate(zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES))),
+        }
+        for command in ("next", "evaluate"):
+            expected = self.assertSucceeds(run(command, EXAMPLE, "--lower", 0, "--upper", 10))
+            for name, content in variants.items():
+                with self.subTest(command=command, variant=name):
+                    series = self.write("series.csv", content.encode("utf-8"), "wb")
+                    self.assertEqual(run(command, series, "--lower", 0, "--upper", 10).stdout, expected)
+
+
+class BadSeries(TempFiles):
+    def test_each_fault_names_file_and_line_and_prints_nothing_else(self):
+        shots = lambda n: "level,outcome\n" + "5,1\n" * n
+        cases = [  # name, content, command, line, message
+            ("one field", "4,0\n4\n", "evaluate", 2, "expected two fields"),
+            ("three fields", "4,0,1\n", "evaluate", 1, "expected two fields"),
+            ("semicolons", "level;outcome\n4;0\n", "evaluate", 2, "expected two fields"),
+            ("level missing", ",1\n", "evaluate", 1, "the level is missing"),
+            ("level not a number", "4,0\n\n4x,1\n", "next", 3, 'level "4x" is not a number'),
+            ("decimal comma", "4,0\n4,5,1\n", "evaluate", 2, "expected two fields"),
+            ("level infinite", "1e999,1\n", "evaluate", 1, 'level "1e999" is not a finite number'),
+            ("level NaN", "nan,1\n", "next", 1, 'level "nan" is not a finite number'),
+            ("outcome missing", "4,\n", "evaluate", 1, "the outcome is missing"),
+            ("outcome 2", "# c\n4,2\n", "evaluate", 2, 'outcome "2" is neither 0 nor 1'),
+            ("outcome a word", "4,yes\n", "next", 1, 'outcome "yes" is neither 0 nor 1'),
+            ("header after a shot", "4,0\nlevel,outcome\n", "evaluate", 2, 'level "level" is not a number'),
+            ("501 shots", shots(501), "evaluate", 502, "more than 500 shots"),
+            ("500 shots for next", shots(500), "next", 501, "more than 499 shots"),
+        ]
+        for name, content, command, line, message in cases:
+            with self.subTest(name):
+                series = self.write("bad.csv", content)
+                plot = self.path("plot.svg")
+                extra = ["--plot", plot] if command == "evaluate" else []
+                result = run(command, series, "--lower", 0, "--upper", 10, *extra)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith(f"{series}:{line}: "), result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(os.path.exists(plot))
+
+        # The largest series each command takes is no fault.
+        self.assertSucceeds(run("evaluate", self.write("s.csv", shots(500)), "--lower", 0, "--upper", 10))
+        self.assertSucceeds(run("next", self.write("s.csv", shots(499)), "--lower", 0, "--upper", 10))
+
+    def test_unreadable_file_and_plot(self):
+        missing = self.path("missing.csv")
+        for args, message in [
+            (["evaluate", missing], f"{missing}: cannot open"),
+            (["next", self._dir.name], f"{self._dir.name}: cannot read"),
+            (["evaluate", EXAMPLE, "--plot", self.path("no/such/folder.svg")], "cannot write"),
+        ]:
+            with self.subTest(args=args):
+                result = run(*args, "--lower", 0, "--upper", 10)
+                self.assertEqual((result.returncode, result.stdout), (1, ""))
+                self.assertIn(message, result.stderr)
+
+
+class Usage(TempFiles):
+    def test_usage_faults_exit_2_and_say_what(self):
+        base = [EXAMPLE, "--lower", 0, "--upper", 10]
+        cases = [  # args, message
+            ([], "no command"),
+            (["fit", *base], "unknown command 'fit'"),
+            (["next", "--lower", 0, "--upper", 10], "no series file"),
+            (["next", EXAMPLE, "--upper", 10], "--lower is required"),
+            (["evaluate", EXAMPLE, "--lower", 0], "--upper is required"),
+            (["next", *base, "--lower"], "--lower needs a value"),
+            (["next", EXAMPLE, "--lower", "zero", "--upper", 10], "--lower needs a finite number"),
+            (["next", EXAMPLE, "--lower", "inf", "--upper", 10], "--lower needs a finite number"),
+            (["next", *base, "--polarity", 2], "--polarity is 1 or 0"),
+            (["next", *base, "--json"], "--json is an option of evaluate"),
+            (["next", *base, "--plot", "p.svg"], "--plot is an option of evaluate"),
+            (["evaluate", *base, "--confidence", 0.9], "--confidence is a percentage"),
+            (["evaluate", *base, "--probability", 100], "--probability is a percentage"),
+            (["evaluate", *base, "--confidence", 50], "--confidence is a percentage"),
+            (["evaluate", *base, "--json=yes"], "--json takes no value"),
+            (["evaluate", *base, "--verbose"], "unknown option '--verbose'"),
+            (["evaluate", *base, "other.csv"], "one series file only"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertIn(message, result.stderr)
+                self.assertIn("vandmod --help", result.stderr)
+
+    def test_help_documents_every_option_and_exit_status(self):
+        for args in (["--help"], ["-h"], ["evaluate", "--help"]):
+            result = run(*args)
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+            for word in ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability",
+                         "--json", "--plot", "FILE:LINE", "500", "499", "terminal", "Exit status", *NAMES]:
+                self.assertIn(word, result.stdout)
+
+
+class Plot(TempFiles):
+    lib = Library()
+
+    def plot(self, content, *options):
+        series = self.write("series.csv", content)
+        svg = self.path("plot.svg")
+        self.assertSucceeds(run("evaluate", series, "--lower", 0, "--upper", 10, "--plot", svg, *options))
+        return ElementTree.parse(svg).getroot()
+
+    def test_both_panels_with_one_marker_per_shot(self):
+        cases = [  # name, levels, outcomes, polarity, a curve is drawn
+            ("bundled example", EXAMPLE_LEVELS, EXAMPLE_OUTCOMES, 1, True),
+            ("inverted codes, polarity 0", EXAMPLE_LEVELS, [1 - o for o in EXAMPLE_OUTCOMES], 0, True),
+            ("separated: Sigma negative, no curve", EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5], 1, False),
+            ("fit without a value, no curve", EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5], 0, False),
+            ("no shot", [], [], 1, False),
+        ]
+        for name, levels, outcomes, polarity, has_curve in cases:
+            with self.subTest(name):
+                root = self.plot("".join(f"{l},{o}\n" for l, o in zip(levels, outcomes)),
+                                 "--polarity", polarity)
+                self.assertEqual(root.tag, SVG + "svg")
+                panels = {g.get("id"): g for g in root.iter(SVG + "g")}
+                responses = [o == polarity for o in outcomes]
+                for panel in ("history", "response-curve"):
+                    shots = [e for e in panels[panel].iter() if "shot" in e.get("class", "").split()]
+                    self.assertEqual([("response" in e.get("class").split()) for e in shots], responses, panel)
+                    self.assertEqual([e.findtext(SVG + "title").split(":")[0] for e in shots],
+                                     [f"shot {i + 1}" for i in range(len(levels))], panel)
+                curves = [e for e in panels["response-curve"].iter(SVG + "path") if e.get("class") == "curve"]
+                self.assertEqual(len(curves), 1 if has_curve else 0)
+
+    def test_markers_sit_where_the_data_put_them(self):
+        with open(EXAMPLE) as f:
+            root = self.plot(f.read())
+        panels = {g.get("id"): g for g in root.iter(SVG + "g")}
+
+        def centres(panel):
+            for e in panels[panel].iter():
+                if "shot" in e.get("class", "").split():
+                    if e.tag == SVG + "circle":
+                        yield float(e.get("cx")), float(e.get("cy"))
+                    else:
+                        yield float(e.get("x")) + 4.5, float(e.get("y")) + 4.5
+
+        history = list(centres("history"))
+        xs = [x for x, _ in history]
+        self.assertEqual(xs, sorted(xs))  # shot order from left to right
+        # Level is linear in y: higher levels higher up (smaller y).
+        ys = [y for _, y in history]
+        slope = (ys[3] - ys[0]) / (EXAMPLE_LEVELS[3] - EXAMPLE_LEVELS[0])
+        self.assertLess(slope, 0)
+        for (_, y), level in zip(history, EXAMPLE_LEVELS):
+            self.assertAlmostEqual(y, ys[0] + slope * (level - EXAMPLE_LEVELS[0]), delta=0.02)
+
+        # Responses above the non-responses, at the same x as their level.
+        curve = list(centres("response-curve"))
+        top = max(y for (x, y), o in zip(curve, EXAMPLE_OUTCOMES) if o == 1)
+        bottom = min(y for (x, y), o in zip(curve, EXAMPLE_OUTCOMES) if o == 0)
+        self.assertLess(top, bottom)
+        slope = (curve[3][0] - curve[0][0]) / (EXAMPLE_LEVELS[3] - EXAMPLE_LEVELS[0])
+        for (x, _), level in zip(curve, EXAMPLE_LEVELS):
+            self.assertAlmostEqual(x, curve[0][0] + slope * (level - EXAMPLE_LEVELS[0]), delta=0.02)
+
+
+class RunawayPrompt(TempFiles):
+    lib = Library()
+
+    def evaluate(self, stdin):
+        series = self.write("runaway.csv", RUNAWAY)
+        return run("evaluate", series, "--lower", 0, "--upper", 10, "--json", stdin=stdin)
+
+    def test_without_a_terminal_the_answer_is_no(self):
+        result = self.evaluate(subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn("no terminal", result.stderr)
+        fields = json.loads(result.stdout)
+        self.assertEqual(fields["quantileLower"], -1)
+        # The library itself answers No when nobody is asked: the same numbers.
+        expected = self.lib.results([5, 6, 4, 5], [1, 0, 0, 1], 0, 10)
+        self.assertEqual([fields[n] for n in NAMES], expected)
+
+    def test_on_a_terminal_the_user_answers(self):
+        master, slave = pty.openpty()
+        try:
+            os.write(master, b"y\nn\n")  # typed ahead: one more pass, then stop
+            result = self.evaluate(slave)
+        finally:
+            os.close(slave)
+            os.close(master)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.count("Endlos-Schleife entdeckt"), 2)
+        self.assertIn("Iteration: 1002\n", result.stderr)
+        self.assertIn("Iteration: 1003\n", result.stderr)
+        self.assertNotIn("no terminal", result.stderr)
+        fields = json.loads(result.stdout)
+        self.assertEqual(fields["quantileLower"], -1)
+        # One pass more than after an immediate No.
+        self.assertNotEqual(fields["sigma"], self.lib.results([5, 6, 4, 5], [1, 0, 0, 1], 0, 10)[1])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], *sys.argv[1:]], verbosity=2)
