@@ -1,0 +1,487 @@
+// Loads the built VandMod.dll the way a workbook does and calls ShowInfo, whose
+// dialog comes up for real. A second thread finds the dialog by its caption,
+// checks its layout, focus and modality, presses Escape (which must do
+// nothing), clicks the picture and the two addresses, and closes it by the key
+// or the close box that the scenario names. ShellExecuteA is replaced in the
+// DLL's import table beforehand, so a click is recorded and no browser starts.
+//
+// Usage: InfoHost.exe PATH\TO\VandMod.dll
+//        InfoHost.exe --screenshot PATH\TO\VandMod.dll FOLDER
+// The second form shows the German, then the English dialog; for each it writes
+// FOLDER/info-LANG.ready holding the dialog's frame as WxH+X+Y once the dialog
+// is drawn, and closes the dialog when FOLDER/info-LANG.done appears.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "HostCheck.h"
+#include "HostDll.h"
+#include "VandMod.h"
+
+namespace {
+
+const char kGermanCaption[] = "Vandrix f\xFCr Excel 2007-2019";
+const char kEnglishCaption[] = "Vandrix for Excel 2007-2019";
+
+// ---------------------------------------------------------------------------
+// ShellExecuteA, recorded instead of run.
+
+struct ShellCall {
+    HWND owner;
+    std::string verb, file;
+    bool verbNull, fileNull, paramsNull, dirNull;
+    INT show;
+};
+
+CRITICAL_SECTION gShellLock;
+std::vector<ShellCall> gShellCalls;
+
+HINSTANCE WINAPI RecordShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
+    EnterCriticalSection(&gShellLock);
+    gShellCalls.push_back({owner, verb ? verb : "", file ? file : "", verb == nullptr, file == nullptr,
+                           params == nullptr, dir == nullptr, show});
+    LeaveCriticalSection(&gShellLock);
+    return reinterpret_cast<HINSTANCE>(33);  // above 32: success
+}
+static_assert(std::is_same<decltype(&RecordShellExecute), decltype(&ShellExecuteA)>::value,
+              "the stand-in must have ShellExecuteA's exact type");
+
+std::vector<ShellCall> ShellCalls() {
+    EnterCriticalSection(&gShellLock);
+    std::vector<ShellCall> calls = gShellCalls;
+    LeaveCriticalSection(&gShellLock);
+    return calls;
+}
+
+// Points the module's import of dll!function at replacement.
+bool PatchImport(HMODULE module, const char* dll, const char* function, void* replacement) {
+    auto* const base = reinterpret_cast<BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return false;
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
+        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++addresses) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
+            DWORD protection = 0;
+            if (!VirtualProtect(&addresses->u1.Function, sizeof addresses->u1.Function, PAGE_READWRITE, &protection)) {
+                return false;
+            }
+            addresses->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&addresses->u1.Function, sizeof addresses->u1.Function, protection, &protection);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Finding and reading the dialog from the second thread.
+
+std::string WindowText(HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ClassName(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+BOOL CALLBACK TakeDialog(HWND window, LPARAM param) {
+    const std::string caption = WindowText(window);
+    if (IsWindowVisible(window) && (caption == kGermanCaption || caption == kEnglishCaption)) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible dialog of the thread, by its caption in either language; null
+// after a minute without one.
+HWND FindDialog(DWORD thread) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 60000; Sleep(20)) {
+        HWND dialog = nullptr;
+        EnumThreadWindows(thread, TakeDialog, reinterpret_cast<LPARAM>(&dialog));
+        if (dialog) return dialog;
+    }
+    return nullptr;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD milliseconds) {
+    for (DWORD start = GetTickCount(); !condition(); Sleep(10)) {
+        if (GetTickCount() - start > milliseconds) return false;
+    }
+    return true;
+}
+
+HWND FocusOf(DWORD thread) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+struct Child {
+    HWND window;
+    std::string className;
+    RECT rect;  // in the dialog's client coordinates
+};
+
+BOOL CALLBACK TakeChild(HWND window, LPARAM param) {
+    auto& list = *reinterpret_cast<std::vector<Child>*>(param);
+    Child c{window, ClassName(window), {}};
+    GetWindowRect(window, &c.rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&c.rect), 2);
+    list.push_back(c);
+    return TRUE;
+}
+
+struct Layout {
+    HWND memo = nullptr, ok = nullptr, picture = nullptr;
+    std::vector<Child> labels;  // top to bottom
+    std::vector<Child> all;
+};
+
+Layout ReadLayout(HWND dialog) {
+    Layout layout;
+    EnumChildWindows(dialog, TakeChild, reinterpret_cast<LPARAM>(&layout.all));
+    for (const Child& c : layout.all) {
+        if (_stricmp(c.className.c_str(), "Edit") == 0) layout.memo = c.window;
+        else if (_stricmp(c.className.c_str(), "Button") == 0) layout.ok = c.window;
+        else if (_stricmp(c.className.c_str(), "Static") == 0) layout.labels.push_back(c);
+        else layout.picture = c.window;
+    }
+    std::sort(layout.labels.begin(), layout.labels.end(),
+              [](const Child& a, const Child& b) { return a.rect.top < b.rect.top; });
+    return layout;
+}
+
+RECT RectIn(const Layout& layout, HWND window) {
+    for (const Child& c : layout.all) {
+        if (c.window == window) return c.rect;
+    }
+    return RECT{-1, -1, -1, -1};
+}
+
+bool IsRect(const RECT& r, int left, int top, int width, int height) {
+    return r.left == left && r.top == top && r.right - r.left == width && r.bottom - r.top == height;
+}
+
+// ---------------------------------------------------------------------------
+// The scenarios.
+
+enum class CloseBy { Enter, AltO, Space, CloseBox };
+
+struct Scenario {
+    const char* name;
+    const char* language;
+    const char* caption;
+    CloseBy close;
+    bool clickLinks;
+};
+
+const char kDeutschThenMore[] = "Deutsch\0English";
+
+const Scenario kScenarios[] = {
+    {"Deutsch, closed by Enter, links clicked", "Deutsch", kGermanCaption, CloseBy::Enter, true},
+    {"English, closed by Alt+O", "English", kEnglishCaption, CloseBy::AltO, false},
+    {"null language, closed by Space", nullptr, kEnglishCaption, CloseBy::Space, false},
+    {"deutsch, closed by the close box", "deutsch", kEnglishCaption, CloseBy::CloseBox, false},
+    {"'Deutsch ' with a blank, closed by Enter", "Deutsch ", kEnglishCaption, CloseBy::Enter, false},
+    {"Deutsch NUL English, closed by Alt+O", kDeutschThenMore, kGermanCaption, CloseBy::AltO, false},
+};
+
+// What the second thread saw; checked by the main thread once it has ended.
+struct Watch {
+    const Scenario* scenario;
+    DWORD dialogThread;
+    HWND hostWindow;
+
+    bool found = false;
+    std::string caption;
+    bool clientSize = false, memoRect = false, okRect = false, fixedFrame = false, centred = false;
+    bool labelsPlaced = false, labelFonts = false, memoReadOnly = false;
+    bool focusOnOk = false;
+    bool hostDisabled = false;
+    bool openAfterEscape = false;
+    std::string label2Text;
+    int clicksRecorded = 0;
+    bool closed = false;
+};
+
+void Press(HWND target, UINT down, UINT up, WPARAM key, LPARAM flags) {
+    PostMessageA(target, down, key, 1 | flags);
+    PostMessageA(target, up, key, 1 | flags | 0xC0000000);
+}
+
+void ClickAtCentre(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
+bool LabelFont(HWND label) {
+    auto* const font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+    LOGFONTA logical = {};
+    return font && GetObjectA(font, sizeof logical, &logical) == sizeof logical && logical.lfUnderline &&
+           logical.lfHeight == -11;
+}
+
+void CheckLayout(Watch& w, HWND dialog, const Layout& layout) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    w.clientSize = client.right == 530 && client.bottom == 347;
+    w.memoRect = layout.memo && IsRect(RectIn(layout, layout.memo), 8, 8, 325, 117);
+    w.okRect = layout.ok && IsRect(RectIn(layout, layout.ok), 448, 316, 75, 25);
+    const LONG style = GetWindowLongA(dialog, GWL_STYLE);
+    w.fixedFrame = (style & WS_THICKFRAME) == 0 && (style & WS_MAXIMIZEBOX) == 0 && (style & WS_MINIMIZEBOX) &&
+                   (style & WS_SYSMENU);
+    RECT frame, work;
+    GetWindowRect(dialog, &frame);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    w.centred = std::abs((frame.left + frame.right) - (work.left + work.right)) <= 1 &&
+                std::abs((frame.top + frame.bottom) - (work.top + work.bottom)) <= 1;
+    w.labelsPlaced = layout.labels.size() == 2 && layout.labels[0].rect.left == 360 &&
+                     layout.labels[0].rect.top == 92 && layout.labels[1].rect.left == 360 &&
+                     layout.labels[1].rect.top == 108;
+    w.labelFonts = layout.labels.size() == 2 && LabelFont(layout.labels[0].window) && LabelFont(layout.labels[1].window);
+    const LONG memoStyle = layout.memo ? GetWindowLongA(layout.memo, GWL_STYLE) : 0;
+    w.memoReadOnly = (memoStyle & ES_READONLY) && !(memoStyle & WS_TABSTOP);
+}
+
+void ClickLinks(Watch& w, const Layout& layout) {
+    std::vector<HWND> targets{layout.picture};
+    for (const Child& label : layout.labels) targets.push_back(label.window);
+    for (HWND target : targets) {
+        if (!target) continue;
+        const std::size_t before = ShellCalls().size();
+        ClickAtCentre(target);
+        if (!WaitFor([&] { return ShellCalls().size() > before; }, 5000)) {
+            // A static that ignores a posted click still reports one this way.
+            std::printf("note: a posted click on a %s did not reach the shell; sending STN_CLICKED\n",
+                        ClassName(target).c_str());
+            PostMessageA(GetParent(target), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(target));
+            WaitFor([&] { return ShellCalls().size() > before; }, 5000);
+        }
+    }
+    w.clicksRecorded = static_cast<int>(ShellCalls().size());
+}
+
+DWORD WINAPI WatchDialog(void* param) {
+    Watch& w = *static_cast<Watch*>(param);
+    HWND const dialog = FindDialog(w.dialogThread);
+    if (!dialog) return 0;
+    w.found = true;
+    w.caption = WindowText(dialog);
+    const Layout layout = ReadLayout(dialog);
+    if (layout.labels.size() == 2) w.label2Text = WindowText(layout.labels[1].window);
+    CheckLayout(w, dialog, layout);
+    w.focusOnOk = layout.ok && WaitFor([&] { return FocusOf(w.dialogThread) == layout.ok; }, 5000);
+    w.hostDisabled = !IsWindowEnabled(w.hostWindow);
+
+    HWND const focus = FocusOf(w.dialogThread);
+    Press(focus ? focus : dialog, WM_KEYDOWN, WM_KEYUP, VK_ESCAPE, 0);
+    Sleep(300);
+    w.openAfterEscape = IsWindow(dialog) && IsWindowVisible(dialog);
+
+    if (w.scenario->clickLinks) ClickLinks(w, layout);
+
+    HWND const ok = layout.ok ? layout.ok : dialog;
+    switch (w.scenario->close) {
+    case CloseBy::Enter:
+        Press(ok, WM_KEYDOWN, WM_KEYUP, VK_RETURN, 0);
+        break;
+    case CloseBy::AltO: {
+        const LPARAM alt = 1 << 29;
+        PostMessageA(ok, WM_SYSKEYDOWN, 'O', 1 | alt);
+        PostMessageA(ok, WM_SYSCHAR, 'o', 1 | alt);
+        PostMessageA(ok, WM_SYSKEYUP, 'O', 1 | alt | 0xC0000000);
+        break;
+    }
+    case CloseBy::Space:
+        Press(ok, WM_KEYDOWN, WM_KEYUP, VK_SPACE, 0);
+        break;
+    case CloseBy::CloseBox:
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+    w.closed = WaitFor([&] { return !IsWindow(dialog); }, 10000);
+    if (!w.closed) {
+        // Whatever failed, the main thread must get out of ShowInfo.
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    return 0;
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// A visible top-level window of the calling thread, standing in for the
+// spreadsheet's own.
+HWND CreateHostWindow() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "InfoHostWorkbook";
+    RegisterClassA(&wc);
+    HWND const window = CreateWindowExA(0, wc.lpszClassName, "Workbook", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
+                                        480, 320, nullptr, nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(window);
+    PumpMessages();
+    return window;
+}
+
+void RunScenario(host::Tally& tally, ShowInfoFn showInfo, HWND hostWindow, const Scenario& s) {
+    const std::string name = s.name;
+    const auto check = [&](bool ok, const char* what) { tally.Check(ok, (name + ": " + what).c_str()); };
+
+    PumpMessages();
+    EnterCriticalSection(&gShellLock);
+    gShellCalls.clear();
+    LeaveCriticalSection(&gShellLock);
+    Watch w;
+    w.scenario = &s;
+    w.dialogThread = GetCurrentThreadId();
+    w.hostWindow = hostWindow;
+    HWND const activeBefore = GetActiveWindow();
+
+    HANDLE const thread = CreateThread(nullptr, 0, WatchDialog, &w, 0, nullptr);
+    const int32_t result = showInfo(s.language, "C:\\");
+    const bool ended = WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    check(ended, "the watching thread ended");
+    if (!ended) return;
+
+    check(result == 0, "ShowInfo returns 0");
+    check(w.found, "the dialog came up within a minute");
+    if (!w.found) return;
+    check(w.caption == s.caption, "the caption of the language");
+    check(w.clientSize, "client area 530 x 347");
+    check(w.memoRect, "the memo at 8,8, 325 x 117");
+    check(w.okRect, "the OK button at 448,316, 75 x 25");
+    check(w.fixedFrame, "fixed frame with system menu and minimise box, no maximise box");
+    check(w.centred, "centred on the screen");
+    check(w.labelsPlaced, "two labels at 360,92 and 360,108");
+    check(w.labelFonts, "the labels' font is underlined, height -11");
+    check(w.memoReadOnly, "the memo is read-only and no tab stop");
+    check(w.focusOnOk, "OK has the focus");
+    check(w.hostDisabled, "the host's window is disabled while the dialog is up");
+    check(w.openAfterEscape, "Escape leaves the dialog open");
+    check(w.closed, "the dialog closed");
+    check(IsWindowEnabled(hostWindow) != FALSE, "the host's window is enabled afterwards");
+    check(GetActiveWindow() == activeBefore, "the window active before is active again");
+
+    const std::vector<ShellCall> calls = ShellCalls();
+    if (!s.clickLinks) {
+        check(calls.empty(), "nothing opened without a click");
+        return;
+    }
+    check(calls.size() == 3 && w.clicksRecorded == 3, "picture and both labels each open a page");
+    if (calls.size() != 3) return;
+    for (const ShellCall& c : calls) {
+        check(!c.verbNull && c.verb == "open" && !c.fileNull && c.file == calls[0].file,
+              "verb open, the same address each time");
+        check(!w.label2Text.empty() && c.file.find(w.label2Text) != std::string::npos,
+              "the address is the program's, the one the second label shows");
+        check(c.paramsNull && c.dirNull && c.show == SW_SHOWNORMAL, "no parameters, no folder, SW_SHOWNORMAL");
+        check(c.owner != nullptr && c.owner != hostWindow && !IsWindow(c.owner), "owned by the dialog, gone now");
+    }
+}
+
+int RunChecks(int argc, char** argv) {
+    return host::RunWithDll(argc, argv, [](host::Tally& tally, HMODULE dll) {
+        const auto showInfo = host::ResolveExport<ShowInfoFn>(tally, dll, "ShowInfo", 8);
+        const bool patched = PatchImport(dll, "SHELL32.dll", "ShellExecuteA", reinterpret_cast<void*>(&RecordShellExecute));
+        tally.Check(patched, "ShellExecuteA found in the DLL's imports and replaced");
+        if (!showInfo || !patched) return;
+        HWND const hostWindow = CreateHostWindow();
+        tally.Check(hostWindow && IsWindowEnabled(hostWindow), "the host's window is up and enabled");
+        for (const Scenario& s : kScenarios) RunScenario(tally, showInfo, hostWindow, s);
+        DestroyWindow(hostWindow);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Screenshots for a person to look at.
+
+struct Shot {
+    DWORD dialogThread;
+    std::string folder, language;
+};
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+DWORD WINAPI HoldForScreenshot(void* param) {
+    const Shot& shot = *static_cast<Shot*>(param);
+    HWND const dialog = FindDialog(shot.dialogThread);
+    if (!dialog) return 0;
+    Sleep(1000);  // let it paint
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const std::string base = shot.folder + "/info-" + shot.language;
+    if (FILE* f = std::fopen((base + ".ready").c_str(), "w")) {
+        std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+        std::fclose(f);
+    }
+    WaitFor([&] { return FileExists(base + ".done"); }, 60000);
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
+int RunScreenshots(const char* dllPath, const char* folder) {
+    const HMODULE dll = LoadLibraryA(dllPath);
+    const auto showInfo = dll ? reinterpret_cast<ShowInfoFn>(reinterpret_cast<void*>(GetProcAddress(dll, "ShowInfo")))
+                              : nullptr;
+    if (!showInfo) {
+        std::printf("cannot load ShowInfo from %s\n", dllPath);
+        return 1;
+    }
+    PatchImport(dll, "SHELL32.dll", "ShellExecuteA", reinterpret_cast<void*>(&RecordShellExecute));
+    const struct {
+        const char* name;
+        const char* file;
+    } languages[] = {{"Deutsch", "de"}, {"English", "en"}};
+    for (const auto& language : languages) {
+        Shot shot{GetCurrentThreadId(), folder, language.file};
+        HANDLE const thread = CreateThread(nullptr, 0, HoldForScreenshot, &shot, 0, nullptr);
+        showInfo(language.name, "C:\\");
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    FreeLibrary(dll);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InitializeCriticalSection(&gShellLock);
+    if (argc == 4 && std::strcmp(argv[1], "--screenshot") == 0) return RunScreenshots(argv[2], argv[3]);
+    return RunChecks(argc, argv);
+}
