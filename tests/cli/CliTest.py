@@ -2,7 +2,9 @@
 series files, usage faults, the plot, and the runaway prompt.
 
 Run by CTest as `CliTest.py GROUP` with VANDMOD_CLI (the program),
-VANDMOD_LIBRARY (the shared library) and VANDMOD_SOURCE_DIR in the environment.
+VANDMOD_LIBRARY (the shared library) and VANDMOD_SOURCE_DIR in the environment;
+the group WindowsBuild runs the Windows program through VANDMOD_RUN_UNDER_WINE
+(the command and its prefix) instead.
 """
 import ctypes
 import json
@@ -62,8 +64,11 @@ class Library:
         return [o.value for o in out]
 
 
+RUNNER = os.environ.get("VANDMOD_RUN_UNDER_WINE", "").split()
+
+
 def run(*args, stdin=subprocess.DEVNULL):
-    return subprocess.run([CLI, *map(str, args)], stdin=stdin, capture_output=True, text=True, timeout=60)
+    return subprocess.run([*RUNNER, CLI, *map(str, args)], stdin=stdin, capture_output=True, text=True, timeout=120)
 
 
 class TempFiles(unittest.TestCase):
@@ -82,8 +87,17 @@ class TempFiles(unittest.TestCase):
 
     def assertSucceeds(self, result):
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr, "")
+        if not RUNNER:  # Wine may have its own say on standard error
+            self.assertEqual(result.stderr, "")
         return result.stdout
+
+
+def check_published(test):
+    """The published evaluation of the bundled series, to six digits."""
+    fields = json.loads(test.assertSucceeds(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--json")))
+    published = [5.40442, 0.891913, 1.29932, 6.59940, 4.20944, 0.437602, 25.5992, 9.59957, 1.20927]
+    for name, value in zip(NAMES, published):
+        test.assertAlmostEqual(fields[name] / value, 1, delta=5e-6, msg=name)
 
 
 def text_results(stdout):
@@ -92,7 +106,9 @@ def text_results(stdout):
 
 
 class EndToEnd(TempFiles):
-    lib = Library()
+    @classmethod
+    def setUpClass(cls):
+        cls.lib = Library()
 
     def test_evaluate_prints_what_the_export_gives(self):
         first5 = (EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5])
@@ -120,11 +136,7 @@ class EndToEnd(TempFiles):
                 self.assertEqual(list(fields), NAMES)
                 self.assertEqual([fields[n] for n in NAMES], [None if math.isnan(v) else v for v in expected])
 
-        # The published evaluation of the bundled series, to six digits.
-        fields = json.loads(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--json").stdout)
-        published = [5.40442, 0.891913, 1.29932, 6.59940, 4.20944, 0.437602, 25.5992, 9.59957, 1.20927]
-        for name, value in zip(NAMES, published):
-            self.assertAlmostEqual(fields[name] / value, 1, delta=5e-6, msg=name)
+        check_published(self)
 
     def test_next_prints_what_the_export_gives_after_every_shot(self):
         for n in range(len(EXAMPLE_LEVELS) + 1):
@@ -247,7 +259,6 @@ class Usage(TempFiles):
 
 
 class Plot(TempFiles):
-    lib = Library()
 
     def plot(self, content, *options):
         series = self.write("series.csv", content)
@@ -312,7 +323,9 @@ class Plot(TempFiles):
 
 
 class RunawayPrompt(TempFiles):
-    lib = Library()
+    @classmethod
+    def setUpClass(cls):
+        cls.lib = Library()
 
     def evaluate(self, stdin):
         series = self.write("runaway.csv", RUNAWAY)
@@ -345,6 +358,25 @@ class RunawayPrompt(TempFiles):
         self.assertEqual(fields["quantileLower"], -1)
         # One pass more than after an immediate No.
         self.assertNotEqual(fields["sigma"], self.lib.results([5, 6, 4, 5], [1, 0, 0, 1], 0, 10)[1])
+
+
+class WindowsBuild(TempFiles):
+    """The same program built for Windows: reads the bundled series, gives the
+    published results, the next level and the plot, and reports a bad line."""
+
+    def test_windows_program(self):
+        check_published(self)
+        self.assertEqual(self.assertSucceeds(run("next", EXAMPLE, "--lower", 0, "--upper", 10)).split(), ["6"])
+        svg = self.path("plot.svg")
+        self.assertSucceeds(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--plot", svg))
+        root = ElementTree.parse(svg).getroot()
+        panels = {g.get("id"): g for g in root.iter(SVG + "g")}
+        for panel in ("history", "response-curve"):
+            self.assertEqual(sum("shot" in e.get("class", "").split() for e in panels[panel].iter()), 8)
+        bad = self.write("bad.csv", "4,0\n4,7\n")
+        result = run("evaluate", bad, "--lower", 0, "--upper", 10)
+        self.assertEqual((result.returncode, result.stdout), (1, ""))
+        self.assertIn(f"{bad}:2: outcome", result.stderr)
 
 
 if __name__ == "__main__":

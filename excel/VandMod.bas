@@ -1,0 +1,205 @@
+Attribute VB_Name = "VandMod"
+' VandMod.dll for workbook macros and worksheet formulas.
+'
+' Import this module into the workbook (VBA editor: File > Import File...) and
+' keep the DLL beside the workbook: VandMod.dll (32-bit) next to it for 32-bit
+' Excel, win64\VandMod.dll below it for 64-bit Excel. The first call loads the
+' DLL from there by its full path, so it need not be on the search path.
+'
+' Worksheet functions:
+'   =VandNextLevel(levels, outcomes, upper, lower [, polarity])
+'   =VandEvaluate(levels, outcomes, upper, lower [, confidence, probability, polarity])
+'       an array formula over one row of nine cells: Mue, Sigma, corrected
+'       Sigma, Mue upper and lower bound, Sigma lower and upper bound, upper
+'       and lower quantile bound
+'   =VandInfo([language])   shows the information dialog
+'
+' levels and outcomes are ranges of the same size, one cell per shot, in shot
+' order; the series ends at the first empty level cell. An outcome is 0 or 1;
+' polarity 1 (the default) makes outcome 1 the response, 0 makes outcome 0 the
+' response. Note the upper limit comes before the lower one, as in the DLL.
+' A result without a value gives #NUM!, a cell that is no number #VALUE!, and
+' #N/A means the DLL could not be loaded from beside the workbook.
+Option Explicit
+
+' Every argument of the DLL is a reference: numbers ByRef, arrays by their
+' first element ByRef, texts ByVal As String (VBA hands over a pointer to an
+' ANSI copy). Counts and flags are 32-bit (Long), outcomes one byte each.
+#If VBA7 Then
+Private Declare PtrSafe Function BerechneBelastung Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
+Private Declare PtrSafe Function BerechneErgebnis Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, _
+    ByRef confidenceLevel As Double, ByRef probabilityLevel As Double, _
+    ByRef mue As Double, ByRef sigma As Double, ByRef sigmaCorrected As Double, _
+    ByRef mueUpper As Double, ByRef mueLower As Double, _
+    ByRef sigmaLower As Double, ByRef sigmaUpper As Double, _
+    ByRef quantileUpper As Double, ByRef quantileLower As Double, _
+    ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
+Private Declare PtrSafe Function ShowInfo Lib "VandMod.dll" ( _
+    ByVal languageName As String, ByVal folderPath As String) As Long
+
+Private Declare PtrSafe Function LoadLibrary Lib "kernel32" Alias "LoadLibraryA" ( _
+    ByVal lpLibFileName As String) As LongPtr
+#Else
+Private Declare Function BerechneBelastung Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
+Private Declare Function BerechneErgebnis Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, _
+    ByRef confidenceLevel As Double, ByRef probabilityLevel As Double, _
+    ByRef mue As Double, ByRef sigma As Double, ByRef sigmaCorrected As Double, _
+    ByRef mueUpper As Double, ByRef mueLower As Double, _
+    ByRef sigmaLower As Double, ByRef sigmaUpper As Double, _
+    ByRef quantileUpper As Double, ByRef quantileLower As Double, _
+    ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
+Private Declare Function ShowInfo Lib "VandMod.dll" ( _
+    ByVal languageName As String, ByVal folderPath As String) As Long
+
+Private Declare Function LoadLibrary Lib "kernel32" Alias "LoadLibraryA" ( _
+    ByVal lpLibFileName As String) As Long
+#End If
+
+' The most shots the DLL holds; the next level takes one place of them.
+Private Const MaxShots As Long = 500
+
+' The calculation exports accept a language name and ignore it.
+Private Const CalculationLanguage As String = "English"
+
+' For reading the bits of a Double: VBA cannot compare a NaN.
+Private Type DoubleValue
+    Value As Double
+End Type
+Private Type DoubleWords
+    Low As Long
+    High As Long
+End Type
+
+Private dllLoaded As Boolean
+
+' Loads the DLL beside the workbook once, before the first call through a
+' Declare: VBA then finds the module already loaded under its name.
+Private Function DllReady() As Boolean
+    If Not dllLoaded Then
+        Dim dllPath As String
+#If Win64 Then
+        dllPath = ThisWorkbook.Path & "\win64\VandMod.dll"
+#Else
+        dllPath = ThisWorkbook.Path & "\VandMod.dll"
+#End If
+        dllLoaded = (LoadLibrary(dllPath) <> 0)
+    End If
+    DllReady = dllLoaded
+End Function
+
+' False for NaN and the infinities, which no cell can hold.
+Private Function IsFiniteDouble(ByVal x As Double) As Boolean
+    Dim d As DoubleValue, w As DoubleWords
+    d.Value = x
+    LSet w = d
+    IsFiniteDouble = ((w.High And &H7FF00000) <> &H7FF00000)
+End Function
+
+Private Function CellValue(ByVal x As Double) As Variant
+    If IsFiniteDouble(x) Then
+        CellValue = x
+    Else
+        CellValue = CVErr(xlErrNum)
+    End If
+End Function
+
+' Copies the series from the two ranges: one shot per cell, in order, up to the
+' first level cell that is empty or holds empty text. Returns the count, or -1
+' when a cell holds no number, an outcome is not 0 or 1, the ranges differ in
+' size or hold more than limit shots. The arrays always have an element 0, so
+' that they can be passed even for no shot.
+Private Function ReadSeries(levelCells As Range, outcomeCells As Range, ByVal limit As Long, _
+                            levels() As Double, outcomes() As Byte) As Long
+    Dim n As Long, i As Long, level As Variant, outcome As Variant
+    ReadSeries = -1
+    If levelCells.Cells.Count <> outcomeCells.Cells.Count Then Exit Function
+    n = 0
+    Do While n < levelCells.Cells.Count
+        level = levelCells.Cells(n + 1).Value2
+        If IsEmpty(level) Then Exit Do
+        If VarType(level) = vbString Then
+            If Len(level) = 0 Then Exit Do
+        End If
+        n = n + 1
+    Loop
+    If n > limit Then Exit Function
+    ReDim levels(0 To IIf(n > 0, n - 1, 0))
+    ReDim outcomes(0 To IIf(n > 0, n - 1, 0))
+    For i = 1 To n
+        ' Value2: a number formatted as a date or as currency is still a Double.
+        level = levelCells.Cells(i).Value2
+        outcome = outcomeCells.Cells(i).Value2
+        If VarType(level) <> vbDouble Then Exit Function
+        If VarType(outcome) <> vbDouble Then Exit Function
+        If outcome <> 0 And outcome <> 1 Then Exit Function
+        levels(i - 1) = level
+        outcomes(i - 1) = CByte(outcome)
+    Next i
+    ReadSeries = n
+End Function
+
+' The level of the next shot of the series.
+Public Function VandNextLevel(levels As Range, outcomes As Range, ByVal upper As Double, ByVal lower As Double, _
+                              Optional ByVal polarity As Long = 1) As Variant
+    Dim lv() As Double, oc() As Byte, n As Long
+    n = ReadSeries(levels, outcomes, MaxShots - 1, lv, oc)
+    If n < 0 Then
+        VandNextLevel = CVErr(xlErrValue)
+    ElseIf Not DllReady() Then
+        VandNextLevel = CVErr(xlErrNA)
+    Else
+        VandNextLevel = CellValue(BerechneBelastung(lv(0), oc(0), n, upper, lower, polarity, _
+                                                    CalculationLanguage, ThisWorkbook.Path))
+    End If
+End Function
+
+' The evaluation of the series as one row of nine values; confidence and
+' probability in percent (90 means 90 %).
+Public Function VandEvaluate(levels As Range, outcomes As Range, ByVal upper As Double, ByVal lower As Double, _
+                             Optional ByVal confidence As Double = 90, Optional ByVal probability As Double = 90, _
+                             Optional ByVal polarity As Long = 1) As Variant
+    Dim lv() As Double, oc() As Byte, n As Long
+    n = ReadSeries(levels, outcomes, MaxShots, lv, oc)
+    If n < 0 Then
+        VandEvaluate = CVErr(xlErrValue)
+        Exit Function
+    End If
+    If Not DllReady() Then
+        VandEvaluate = CVErr(xlErrNA)
+        Exit Function
+    End If
+    Dim r(1 To 9) As Double, row(1 To 1, 1 To 9) As Variant, i As Long
+    BerechneErgebnis lv(0), oc(0), n, upper, lower, confidence, probability, _
+                     r(1), r(2), r(3), r(4), r(5), r(6), r(7), r(8), r(9), _
+                     polarity, CalculationLanguage, ThisWorkbook.Path
+    For i = 1 To 9
+        row(1, i) = CellValue(r(i))
+    Next i
+    VandEvaluate = row
+End Function
+
+' Shows the information dialog, captioned in German for "Deutsch" and in
+' English otherwise; returns 0 once it is closed.
+Public Function VandInfo(Optional ByVal language As String = "Deutsch") As Variant
+    If Not DllReady() Then
+        VandInfo = CVErr(xlErrNA)
+    Else
+        VandInfo = ShowInfo(language, ThisWorkbook.Path)
+    End If
+End Function
