@@ -2,9 +2,11 @@
 series files, usage faults, the plot, and the runaway prompt.
 
 Run by CTest as `CliTest.py GROUP` with VANDMOD_CLI (the program),
-VANDMOD_LIBRARY (the shared library) and VANDMOD_SOURCE_DIR in the environment;
-the group WindowsBuild runs the Windows program through VANDMOD_RUN_UNDER_WINE
-(the command and its prefix) instead.
+VANDMOD_LIBRARY (the shared library) and VANDMOD_SOURCE_DIR in the environment.
+Without VANDMOD_LIBRARY (a sanitizer build, whose library no plain Python can
+load) the comparisons with the exports are skipped and the rest runs. The
+group WindowsBuild runs the Windows program through VANDMOD_RUN_UNDER_WINE
+(the command and its prefix).
 """
 import ctypes
 import json
@@ -33,6 +35,12 @@ RUNAWAY = "5,1\n6,0\n4,0\n5,1\n"
 
 class Library:
     """The exports, called through ctypes as a host calls them."""
+
+    @staticmethod
+    def for_test(test):
+        if "VANDMOD_LIBRARY" not in os.environ:
+            test.skipTest("no library to compare with in this build")
+        return Library()
 
     def __init__(self):
         lib = ctypes.CDLL(os.environ["VANDMOD_LIBRARY"])
@@ -106,11 +114,8 @@ def text_results(stdout):
 
 
 class EndToEnd(TempFiles):
-    @classmethod
-    def setUpClass(cls):
-        cls.lib = Library()
-
     def test_evaluate_prints_what_the_export_gives(self):
+        lib = Library.for_test(self)
         first5 = (EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5])
         cases = [  # name, (levels, outcomes), options
             ("bundled example", (EXAMPLE_LEVELS, EXAMPLE_OUTCOMES), dict()),
@@ -126,7 +131,7 @@ class EndToEnd(TempFiles):
                 args = ["evaluate", series, "--lower", 0, "--upper", 10]
                 for key, value in options.items():
                     args += [f"--{key}", value]
-                expected = self.lib.results(levels, outcomes, 0, 10, **options)
+                expected = lib.results(levels, outcomes, 0, 10, **options)
 
                 names, values = text_results(self.assertSucceeds(run(*args)))
                 self.assertEqual(names, NAMES)
@@ -136,15 +141,20 @@ class EndToEnd(TempFiles):
                 self.assertEqual(list(fields), NAMES)
                 self.assertEqual([fields[n] for n in NAMES], [None if math.isnan(v) else v for v in expected])
 
+    def test_bundled_series_gives_the_published_evaluation(self):
         check_published(self)
+        names, values = text_results(self.assertSucceeds(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10)))
+        fields = json.loads(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--json").stdout)
+        self.assertEqual(values, ["%.15g" % fields[n] for n in names])
 
     def test_next_prints_what_the_export_gives_after_every_shot(self):
+        lib = Library.for_test(self)
         for n in range(len(EXAMPLE_LEVELS) + 1):
             for polarity in (1, 0):
                 with self.subTest(shots=n, polarity=polarity):
                     series = self.write("series.csv", "".join(
                         f"{l},{o}\n" for l, o in zip(EXAMPLE_LEVELS[:n], EXAMPLE_OUTCOMES[:n])))
-                    expected = self.lib.next_level(EXAMPLE_LEVELS[:n], EXAMPLE_OUTCOMES[:n], 0, 10, polarity)
+                    expected = lib.next_level(EXAMPLE_LEVELS[:n], EXAMPLE_OUTCOMES[:n], 0, 10, polarity)
                     out = self.assertSucceeds(run("next", series, "--lower", 0, "--upper", 10,
                                                   "--polarity", polarity))
                     self.assertEqual(out, "%.15g\n" % expected)
@@ -323,10 +333,6 @@ class Plot(TempFiles):
 
 
 class RunawayPrompt(TempFiles):
-    @classmethod
-    def setUpClass(cls):
-        cls.lib = Library()
-
     def evaluate(self, stdin):
         series = self.write("runaway.csv", RUNAWAY)
         return run("evaluate", series, "--lower", 0, "--upper", 10, "--json", stdin=stdin)
@@ -338,7 +344,7 @@ class RunawayPrompt(TempFiles):
         fields = json.loads(result.stdout)
         self.assertEqual(fields["quantileLower"], -1)
         # The library itself answers No when nobody is asked: the same numbers.
-        expected = self.lib.results([5, 6, 4, 5], [1, 0, 0, 1], 0, 10)
+        expected = Library.for_test(self).results([5, 6, 4, 5], [1, 0, 0, 1], 0, 10)
         self.assertEqual([fields[n] for n in NAMES], expected)
 
     def test_on_a_terminal_the_user_answers(self):
@@ -357,7 +363,8 @@ class RunawayPrompt(TempFiles):
         fields = json.loads(result.stdout)
         self.assertEqual(fields["quantileLower"], -1)
         # One pass more than after an immediate No.
-        self.assertNotEqual(fields["sigma"], self.lib.results([5, 6, 4, 5], [1, 0, 0, 1], 0, 10)[1])
+        stopped_at_once = json.loads(self.evaluate(subprocess.DEVNULL).stdout)
+        self.assertNotEqual(fields["sigma"], stopped_at_once["sigma"])
 
 
 class WindowsBuild(TempFiles):
