@@ -186,7 +186,8 @@ bool IsRect(const RECT& r, int left, int top, int width, int height) {
 // ---------------------------------------------------------------------------
 // The scenarios.
 
-enum class CloseBy { Enter, AltO, Space, CloseBox };
+// Quit: the host's loop is asked to end (WM_QUIT) while the dialog is up.
+enum class CloseBy { Enter, AltO, Space, CloseBox, Quit };
 
 struct Scenario {
     const char* name;
@@ -197,6 +198,7 @@ struct Scenario {
 };
 
 const char kDeutschThenMore[] = "Deutsch\0English";
+const WPARAM kQuitCode = 7;
 
 const Scenario kScenarios[] = {
     {"Deutsch, closed by Enter, links clicked", "Deutsch", kGermanCaption, CloseBy::Enter, true},
@@ -205,6 +207,7 @@ const Scenario kScenarios[] = {
     {"deutsch, closed by the close box", "deutsch", kEnglishCaption, CloseBy::CloseBox, false},
     {"'Deutsch ' with a blank, closed by Enter", "Deutsch ", kEnglishCaption, CloseBy::Enter, false},
     {"Deutsch NUL English, closed by Alt+O", kDeutschThenMore, kGermanCaption, CloseBy::AltO, false},
+    {"English, ended by WM_QUIT", "English", kEnglishCaption, CloseBy::Quit, false},
 };
 
 // What the second thread saw; checked by the main thread once it has ended.
@@ -323,6 +326,9 @@ DWORD WINAPI WatchDialog(void* param) {
     case CloseBy::CloseBox:
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
+    case CloseBy::Quit:
+        PostThreadMessageA(w.dialogThread, WM_QUIT, kQuitCode, 0);
+        break;
     }
     w.closed = WaitFor([&] { return !IsWindow(dialog); }, 10000);
     if (!w.closed) {
@@ -373,12 +379,16 @@ void RunScenario(host::Tally& tally, ShowInfoFn showInfo, HWND hostWindow, const
 
     HANDLE const thread = CreateThread(nullptr, 0, WatchDialog, &w, 0, nullptr);
     const int32_t result = showInfo(s.language, "C:\\");
+    MSG quit;
+    const bool quitPending = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
     const bool ended = WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0;
     CloseHandle(thread);
     check(ended, "the watching thread ended");
     if (!ended) return;
 
     check(result == 0, "ShowInfo returns 0");
+    check(quitPending == (s.close == CloseBy::Quit) && (!quitPending || quit.wParam == kQuitCode),
+          "a WM_QUIT that came during the dialog is left for the host's loop, with its code");
     check(w.found, "the dialog came up within a minute");
     if (!w.found) return;
     check(w.caption == s.caption, "the caption of the language");
