@@ -179,7 +179,7 @@ Scale LevelRange(const Evaluation& e) {
 
 void History(Svg& svg, const Evaluation& e, Scale level) {
     const std::size_t n = e.series.levels.size();
-    const Scale shot{0.5, n + 0.5, kPlotLeft, kPlotRight};
+    const Scale shot{0.5, std::max<std::size_t>(n, 1) + 0.5, kPlotLeft, kPlotRight};
     level.from = kHistoryBottom;
     level.to = kHistoryTop;
 
@@ -352,7 +352,7 @@ std::string PlotSvg(const Evaluation& e) {
         << "\" viewBox=\"0 0 " << Px(kWidth) << " " << Px(kHeight)
         << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"12\">\n";
     svg << "<title>" << Escape("VandMod evaluation of " + e.seriesName) << "</title>\n";
-    svg << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    svg << "<rect width=\"" << Px(kWidth) << "\" height=\"" << Px(kHeight) << "\" fill=\"white\"/>\n";
     svg.Text(20, 32, "Evaluation of " + e.seriesName, "font-size=\"18\" font-weight=\"bold\"");
     const std::size_t n = e.series.levels.size();
     svg.Text(20, 56, std::to_string(n) + (n == 1 ? " shot" : " shots") + ", limits " + Value(e.lower) + " and " +

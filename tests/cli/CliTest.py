@@ -13,6 +13,7 @@ import json
 import math
 import os
 import pty
+import re
 import subprocess
 import sys
 import tempfile
@@ -298,6 +299,14 @@ class Plot(TempFiles):
                                      [f"shot {i + 1}" for i in range(len(levels))], panel)
                 curves = [e for e in panels["response-curve"].iter(SVG + "path") if e.get("class") == "curve"]
                 self.assertEqual(len(curves), 1 if has_curve else 0)
+                # Every coordinate is a finite number, whatever the fit gave.
+                for e in root.iter():
+                    for name in ("x", "y", "cx", "cy", "x1", "y1", "x2", "y2", "width", "height"):
+                        if name in e.attrib:
+                            self.assertTrue(math.isfinite(float(e.get(name))), (e.tag, e.attrib))
+                    for number in re.findall(r"[-\w.]+", e.get("d", "") + " " + e.get("points", "")):
+                        if number not in ("M", "L"):
+                            self.assertTrue(math.isfinite(float(number.strip("ML"))), e.attrib)
 
     def test_markers_sit_where_the_data_put_them(self):
         with open(EXAMPLE) as f:
