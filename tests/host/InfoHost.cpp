@@ -23,6 +23,7 @@
 
 #include "HostCheck.h"
 #include "HostDll.h"
+#include "HostWindow.h"
 #include "VandMod.h"
 
 namespace {
@@ -338,36 +339,12 @@ DWORD WINAPI WatchDialog(void* param) {
     return 0;
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-// A visible top-level window of the calling thread, standing in for the
-// spreadsheet's own.
-HWND CreateHostWindow() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "InfoHostWorkbook";
-    RegisterClassA(&wc);
-    HWND const window = CreateWindowExA(0, wc.lpszClassName, "Workbook", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
-                                        480, 320, nullptr, nullptr, wc.hInstance, nullptr);
-    SetForegroundWindow(window);
-    PumpMessages();
-    return window;
-}
 
 void RunScenario(host::Tally& tally, ShowInfoFn showInfo, HWND hostWindow, const Scenario& s) {
     const std::string name = s.name;
     const auto check = [&](bool ok, const char* what) { tally.Check(ok, (name + ": " + what).c_str()); };
 
-    PumpMessages();
+    host::PumpMessages();
     EnterCriticalSection(&gShellLock);
     gShellCalls.clear();
     LeaveCriticalSection(&gShellLock);
@@ -430,7 +407,7 @@ int RunChecks(int argc, char** argv) {
         const bool patched = PatchImport(dll, "SHELL32.dll", "ShellExecuteA", reinterpret_cast<void*>(&RecordShellExecute));
         tally.Check(patched, "ShellExecuteA found in the DLL's imports and replaced");
         if (!showInfo || !patched) return;
-        HWND const hostWindow = CreateHostWindow();
+        HWND const hostWindow = host::CreateWorkbookWindow(60, 60);
         tally.Check(hostWindow && IsWindowEnabled(hostWindow), "the host's window is up and enabled");
         for (const Scenario& s : kScenarios) RunScenario(tally, showInfo, hostWindow, s);
         DestroyWindow(hostWindow);

@@ -17,6 +17,7 @@
 
 #include "EvaluationCases.h"
 #include "HostDll.h"
+#include "HostWindow.h"
 #include "VandMod.h"
 
 namespace {
@@ -233,30 +234,6 @@ DWORD WINAPI AnswerBoxes(void* param) {
     return 0;
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-// A visible top-level window of the calling thread, standing in for the
-// spreadsheet's own.
-HWND CreateCallerWindow() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "ResultHostWorkbook";
-    RegisterClassA(&wc);
-    HWND const window = CreateWindowExA(0, wc.lpszClassName, "Workbook", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
-                                        480, 320, nullptr, nullptr, wc.hInstance, nullptr);
-    SetForegroundWindow(window);
-    PumpMessages();
-    return window;
-}
 
 struct PromptRun {
     Answerer answerer;
@@ -271,7 +248,7 @@ struct PromptRun {
 Series RunawaySeries() { return {{5, 6, 4, 5}, {1, 0, 0, 1}, 4, 10, 0, 90, 90, 1}; }
 
 void RunWithAnswers(BerechneErgebnisFn evaluate, HWND window, std::vector<int> answers, PromptRun& run) {
-    PumpMessages();
+    host::PumpMessages();
     run.answerer.callerThread = GetCurrentThreadId();
     run.answerer.callerWindow = window;
     run.answerer.answers = answers;
@@ -287,7 +264,7 @@ void RunWithAnswers(BerechneErgebnisFn evaluate, HWND window, std::vector<int> a
     CloseHandle(thread);
     run.enabledAfter = IsWindowEnabled(window) != FALSE;
     run.activeAfter = GetActiveWindow();
-    PumpMessages();
+    host::PumpMessages();
 }
 
 std::string Escaped(const std::string& text) {
@@ -366,7 +343,7 @@ void CheckPromptRun(host::Tally& tally, const PromptRun& run, std::size_t boxes,
 void CheckRunawayPrompt(host::Tally& tally, BerechneErgebnisFn evaluate) {
     char decimal[8] = ".";
     GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, sizeof decimal);
-    HWND const window = CreateCallerWindow();
+    HWND const window = host::CreateWorkbookWindow(100, 100);
     tally.Check(window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window),
                 "the caller's window is up and enabled");
 
