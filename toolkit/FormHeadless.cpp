@@ -7,14 +7,21 @@ namespace {
 
 thread_local headless::FormDriver tDriver;
 
+// As in the Win32 backend, whatever an event handler throws ends with the event.
+void Fire(const TNotifyEvent& event, TComponent& sender) {
+    if (!event) return;
+    try {
+        event(sender);
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 int TForm::ShowModal() {
     ModalResult = mrNone;
     closeRequested_ = false;
-    if (OnShow) {
-        OnShow(*this);
-    }
+    Fire(OnShow, *this);
     if (tDriver) {
         const headless::FormDriver driver = tDriver;  // a driver may replace itself
         driver(*this);
@@ -38,8 +45,8 @@ namespace headless {
 void SetFormDriver(FormDriver driver) { tDriver = std::move(driver); }
 
 void Click(TControl& control) {
-    if (control.Enabled && control.OnClick) {
-        control.OnClick(control);
+    if (control.Enabled) {
+        Fire(control.OnClick, control);
     }
 }
 
