@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RuleSeries.h"
+#include "TestSupport.h"
 #include "VandMod.h"
 
 namespace {
@@ -64,14 +65,7 @@ TEST_P(ExportTable, ReturnsTheRuleLevelAndLeavesInputsAlone) {
     EXPECT_EQ(count, static_cast<std::int32_t>(c.levels.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Export, ExportTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ExportCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Export, ExportTable, ::testing::ValuesIn(kCases), RowName());
 
 // Counts outside 0..499 have no next level; the arrays here are one entry long,
 // so any read past it would be seen by the sanitizers.

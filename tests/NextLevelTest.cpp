@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "TestSupport.h"
 #include "Vandrix.h"
 
 namespace {
@@ -48,14 +49,7 @@ class NextLevelTable : public ::testing::TestWithParam<NextLevelCase> {};
 TEST_P(NextLevelTable, ProposesLevelAndLeavesScanState) {
     const NextLevelCase& c = GetParam();
     Vandrix record;
-    record.LowerLimit = c.lower;
-    record.UpperLimit = c.upper;
-    record.ResponseValue = c.responseValue;
-    record.ShotCount = static_cast<std::int32_t>(c.levels.size());
-    for (std::size_t i = 0; i < c.levels.size(); ++i) {
-        record.Levels[i] = c.levels[i];
-        record.Outcomes[i] = c.outcomes[i];
-    }
+    FillRecord(record, c.levels, c.outcomes, c.responseValue, c.lower, c.upper);
     record.ScanIndex = kUntouched;
     record.Balance = kUntouched;
 
@@ -69,14 +63,7 @@ TEST_P(NextLevelTable, ProposesLevelAndLeavesScanState) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rule, NextLevelTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<NextLevelCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rule, NextLevelTable, ::testing::ValuesIn(kCases), RowName());
 
 TEST(NextLevel, FreshRecordDefaults) {
     const Vandrix record;

@@ -10,6 +10,7 @@
 
 #include "EvaluationCases.h"
 #include "ResultStages.h"
+#include "TestSupport.h"
 #include "VandMod.h"
 
 namespace {
@@ -200,14 +201,7 @@ TEST(ResultExport, RecordedSeriesKeepTheirResultsAndPasses) {
         }
 
         Vandrix record;
-        record.ShotCount = n;
-        record.LowerLimit = c.lower;
-        record.UpperLimit = c.upper;
-        record.ResponseValue = c.polarity != 0 ? 1 : 0;
-        for (std::int32_t i = 0; i < n; ++i) {
-            record.Levels[i] = c.levels[i];
-            record.Outcomes[i] = c.outcomes[i];
-        }
+        FillRecord(record, c.levels, c.outcomes, c.polarity != 0 ? 1 : 0, c.lower, c.upper);
         EXPECT_EQ(FitMueSigma(record).Iteration, c.passes) << c.name;
     }
 }

@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "Normal.h"
 #include "ResultStages.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -21,16 +22,7 @@ struct Series {
     double lower = 0;
     double upper = 10;
 
-    void FillInto(Vandrix& record) const {
-        record.ResponseValue = responseValue;
-        record.LowerLimit = lower;
-        record.UpperLimit = upper;
-        record.ShotCount = static_cast<std::int32_t>(levels.size());
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            record.Levels[i] = levels[i];
-            record.Outcomes[i] = outcomes[i];
-        }
-    }
+    void FillInto(Vandrix& record) const { FillRecord(record, levels, outcomes, responseValue, lower, upper); }
 };
 
 const Series kWorkedExample{{4, 6, 5, 7, 6, 5, 4, 6}, {0, 1, 0, 1, 1, 1, 0, 0}};
