@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "Evaluation.h"
 #include "Plot.h"
 #include "Prompt.h"
+#include "ResultFields.h"
 #include "SeriesFile.h"
 #include "VandMod.h"
+#include "VandModVersion.h"
 #include "Vandrix.h"
 
 namespace {
@@ -30,7 +33,7 @@ Usage:
   vandmod next SERIES.csv --lower L --upper U [--polarity 1|0]
   vandmod evaluate SERIES.csv --lower L --upper U [--confidence C] [--probability P]
                    [--polarity 1|0] [--json] [--plot FILE.svg]
-  vandmod --help
+  vandmod --help | --version
 
 Commands:
   next       Prints the level of the next shot, with up to 15 significant
@@ -42,16 +45,7 @@ Commands:
   evaluate   Fits a normal response curve to the series by maximum likelihood
              and prints the nine results, one "name value" line each, with up
              to 15 significant digits:
-               mue             mean of the response curve
-               sigma           its standard deviation
-               sigmaCorrected  Sigma corrected for the number of shots
-               mueUpper        upper confidence bound of Mue
-               mueLower        lower confidence bound of Mue
-               sigmaLower      lower confidence bound of Sigma
-               sigmaUpper      upper confidence bound of Sigma
-               quantileUpper   upper bound of the level at response probability P
-               quantileLower   lower bound of the level at response probability 100 - P
-             A result without a value (too few shots, no shot) is NaN.
+@RESULTS@             A result without a value (too few shots, no shot) is NaN.
 
 Options:
   --lower L          the lower limit (required)
@@ -69,6 +63,7 @@ Options:
                      response curve (probability against level) with the shots
                      at 0 and 1, Mue with its bounds and the quantile bounds
   -h, --help         print this help and exit
+  --version          print the version and exit
 Options may stand before or after the file, as "--name value" or
 "--name=value"; "--" ends the options.
 
@@ -95,6 +90,17 @@ Exit status:
      shots, or the plot cannot be written
   2  usage: unknown command or option, missing or malformed value
 )";
+
+// The help text, with the nine results listed where it says @RESULTS@.
+void PrintHelp() {
+    const std::string help = kHelp;
+    const std::size_t at = help.find("@RESULTS@");
+    std::fputs(help.substr(0, at).c_str(), stdout);
+    for (const vandmod::ResultFieldName& field : vandmod::kResultFields) {
+        std::printf("               %-15s %s\n", field.name, field.meaning);
+    }
+    std::fputs(help.substr(at + 9).c_str(), stdout);
+}
 
 struct Options {
     std::string command;
@@ -203,7 +209,7 @@ struct ExportArrays {
     std::vector<std::uint8_t> outcomes;
     std::int32_t count;
 
-    explicit ExportArrays(const cli::Series& series)
+    explicit ExportArrays(const series::Series& series)
         : levels(series.levels), outcomes(series.outcomes), count(static_cast<std::int32_t>(series.levels.size())) {
         levels.push_back(0);
         outcomes.push_back(0);
@@ -231,9 +237,9 @@ std::string BaseName(const std::string& path) {
 }
 
 int Next(const Options& options) {
-    cli::Series series;
+    series::Series series;
     std::string error;
-    if (!cli::ReadSeries(options.file, Vandrix::Capacity - 1,
+    if (!series::ReadSeries(options.file, Vandrix::Capacity - 1,
                          "more than 499 shots: a series holds at most 500, and the next level takes one of them",
                          series, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -249,7 +255,7 @@ int Next(const Options& options) {
 int Evaluate(const Options& options) {
     cli::Evaluation e;
     std::string error;
-    if (!cli::ReadSeries(options.file, Vandrix::Capacity, "more than 500 shots: a series holds at most 500", e.series,
+    if (!series::ReadSeries(options.file, Vandrix::Capacity, "more than 500 shots: a series holds at most 500", e.series,
                          error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kBadInput;
@@ -263,14 +269,11 @@ int Evaluate(const Options& options) {
 
     const ExportArrays arrays(e.series);
     double* r = e.results;
-    {
-        const cli::ConsolePrompt prompt;
-        BerechneErgebnis(arrays.levels.data(), arrays.outcomes.data(), &arrays.count, &options.upper, &options.lower,
-                         &options.confidence, &options.probability, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6],
-                         &r[7], &r[8], &options.polarity, "English", "");
-    }
+    vandmod::EvaluateSeries(cli::ConsoleQuestion(), arrays.levels.data(), arrays.outcomes.data(), &arrays.count,
+                            &options.upper, &options.lower, &options.confidence, &options.probability, &r[0], &r[1],
+                            &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &options.polarity);
     // The library's mark of a fit that the user stopped.
-    e.stopped = r[cli::kQuantileLower] == -1.0;
+    e.stopped = r[vandmod::kQuantileLower] == -1.0;
 
     if (!options.plot.empty()) {
         std::ofstream out(options.plot, std::ios::binary | std::ios::trunc);
@@ -284,14 +287,14 @@ int Evaluate(const Options& options) {
 
     if (options.json) {
         std::printf("{\n");
-        for (int i = 0; i < cli::kResultCount; ++i) {
-            std::printf("  \"%s\": %s%s\n", cli::kResultNames[i], JsonNumber(r[i]).c_str(),
-                        i + 1 < cli::kResultCount ? "," : "");
+        for (int i = 0; i < vandmod::kResultCount; ++i) {
+            std::printf("  \"%s\": %s%s\n", vandmod::kResultFields[i].name, JsonNumber(r[i]).c_str(),
+                        i + 1 < vandmod::kResultCount ? "," : "");
         }
         std::printf("}\n");
     } else {
-        for (int i = 0; i < cli::kResultCount; ++i) {
-            std::printf("%-15s %s\n", cli::kResultNames[i], TextNumber(r[i]).c_str());
+        for (int i = 0; i < vandmod::kResultCount; ++i) {
+            std::printf("%-15s %s\n", vandmod::kResultFields[i].name, TextNumber(r[i]).c_str());
         }
     }
     return kOk;
@@ -304,7 +307,11 @@ int main(int argc, char** argv) {
     for (const std::string& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
+            PrintHelp();
+            return kOk;
+        }
+        if (arg == "--version") {
+            std::printf("vandmod %s (Vandrix v%s)\n", VANDMOD_VERSION, VANDMOD_PRODUCT_VERSION);
             return kOk;
         }
     }

@@ -10,11 +10,9 @@
 
 namespace cli {
 
-const char* const kResultNames[kResultCount] = {"mue",        "sigma",      "sigmaCorrected",
-                                                "mueUpper",   "mueLower",   "sigmaLower",
-                                                "sigmaUpper", "quantileUpper", "quantileLower"};
-
 namespace {
+
+using namespace vandmod;  // the result fields
 
 // Page layout in pixels: two panels one above the other with the same plot
 // width, and a column on the right for the legends and the results.
@@ -161,7 +159,7 @@ Scale LevelRange(const Evaluation& e) {
     }
     const double span = hi > lo ? hi - lo : std::max(1.0, std::fabs(hi));
     const double reachLo = lo - span, reachHi = hi + span;
-    for (const Result r : {kMue, kMueUpper, kMueLower, kQuantileUpper, kQuantileLower}) {
+    for (const ResultField r : {kMue, kMueUpper, kMueLower, kQuantileUpper, kQuantileLower}) {
         const double v = e.results[r];
         if (r == kQuantileLower && e.stopped) continue;  // the stop marker, not a level
         if (std::isfinite(v) && v >= reachLo && v <= reachHi) {
@@ -332,7 +330,7 @@ void Legend(Svg& svg, const Evaluation& e) {
     svg.Text(kColumn, y, "Results", "font-weight=\"bold\"");
     for (int i = 0; i < kResultCount; ++i) {
         y += 17;
-        svg.Text(kColumn, y, kResultNames[i]);
+        svg.Text(kColumn, y, kResultFields[i].name);
         svg.Text(kWidth - 20, y, std::isnan(e.results[i]) ? "NaN" : Format("%.6g", e.results[i]),
                  "text-anchor=\"end\"");
     }

@@ -4,22 +4,18 @@
 
 #include <string>
 
+#include "ResultFields.h"
 #include "SeriesFile.h"
 
 namespace cli {
 
-// The nine results in the order BerechneErgebnis writes them.
-enum Result { kMue, kSigma, kSigmaCorrected, kMueUpper, kMueLower, kSigmaLower, kSigmaUpper, kQuantileUpper,
-              kQuantileLower, kResultCount };
-extern const char* const kResultNames[kResultCount];
-
 struct Evaluation {
     std::string seriesName;  // shown in the title
-    Series series;
+    series::Series series;
     double lower = 0, upper = 0;
     bool responseIsOne = true;  // polarity: outcome 1 is the response
     double confidence = 90, probability = 90;
-    double results[kResultCount] = {};
+    double results[vandmod::kResultCount] = {};  // in the order of vandmod::ResultField
     bool stopped = false;  // the user ended a fit that had not settled
 };
 

@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "RunawayPrompt.h"
+
 #if !defined(_WIN32)
 #include <unistd.h>
 
@@ -8,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "MessageBox.h"
+#include "FloatFormat.h"
 #endif
 
 namespace cli {
@@ -17,37 +19,32 @@ namespace cli {
 
 namespace {
 
-int AskOnTerminal(const std::string& text, const std::string& caption, unsigned /*flags*/) {
-    std::fprintf(stderr, "\n%s\n%s\nAnother pass? [y/N] ", caption.c_str(), text.c_str());
+RunawayAnswer AskOnTerminal(const RunawayState& state) {
+    const std::string text = vandmod::RunawayPromptText(state, toolkit::UserDecimalSeparator());
+    std::fprintf(stderr, "\nFehler\n%s\nAnother pass? [y/N] ", text.c_str());
     std::fflush(stderr);
     std::string answer;
-    if (!std::getline(std::cin, answer)) return toolkit::kIdNo;  // end of input: nobody to go on for
+    if (!std::getline(std::cin, answer)) return RunawayAnswer::Stop;  // end of input: nobody to go on for
     const std::size_t first = answer.find_first_not_of(" \t\r");
     const char c = first == std::string::npos ? 'n' : static_cast<char>(std::tolower(static_cast<unsigned char>(answer[first])));
-    return c == 'y' || c == 'j' ? toolkit::kIdYes : toolkit::kIdNo;  // j: ja, as the question is German
+    return c == 'y' || c == 'j' ? RunawayAnswer::GoOn : RunawayAnswer::Stop;  // j: ja, as the question is German
 }
 
-int AnswerNo(const std::string& /*text*/, const std::string& /*caption*/, unsigned /*flags*/) {
+RunawayAnswer AnswerNo(const RunawayState& /*state*/) {
     std::fprintf(stderr,
                  "vandmod: the fit has not settled after 1001 passes; there is no terminal to ask whether to go on,\n"
                  "so the answer is No: the results are those of the last pass, and quantileLower is the stop "
                  "marker -1\n");
-    return toolkit::kIdNo;
+    return RunawayAnswer::Stop;
 }
 
 }  // namespace
 
-ConsolePrompt::ConsolePrompt() {
-    toolkit::headless::SetResponder(isatty(STDIN_FILENO) ? toolkit::headless::Responder(AskOnTerminal)
-                                                         : toolkit::headless::Responder(AnswerNo));
-}
-
-ConsolePrompt::~ConsolePrompt() { toolkit::headless::SetResponder(nullptr); }
+RunawayQuestion ConsoleQuestion() { return isatty(STDIN_FILENO) ? AskOnTerminal : AnswerNo; }
 
 #else
 
-ConsolePrompt::ConsolePrompt() {}
-ConsolePrompt::~ConsolePrompt() {}
+RunawayQuestion ConsoleQuestion() { return vandmod::AskInMessageBox; }
 
 #endif
 

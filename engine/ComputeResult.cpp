@@ -4,7 +4,7 @@
 
 #include "ResultStages.h"
 
-std::int32_t Vandrix::ComputeResult() {
+std::int32_t Vandrix::ComputeResult(const RunawayQuestion& ask) {
     if (ShotCount <= 0) {
         // No shot, no curve: the fit would divide zero by zero. All nine results
         // are NaN by decision here, not by whatever the arithmetic gives.
@@ -13,7 +13,7 @@ std::int32_t Vandrix::ComputeResult() {
         SigmaLower = SigmaUpper = QuantileUpper = QuantileLower = none;
         return 0;
     }
-    const FitReport fit = FitMueSigma(*this);
+    const FitReport fit = FitMueSigma(*this, ask);
     ComputeResultStatistics(*this, fit.Aborted);
     return 0;
 }

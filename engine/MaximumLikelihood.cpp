@@ -8,18 +8,15 @@
 //
 // A Newton iteration then solves P = 0, Q = 0, where P and Q are Sigma times the
 // derivatives of the log-likelihood by Mue and by Sigma. The loop runs while the
-// last step |D_Mue| + |D_Sigma| exceeds 0.00005, the user has not stopped it and
-// Sigma >= 0. A step that is NaN fails the first test, so a degenerate series
+// last step |D_Mue| + |D_Sigma| exceeds 0.00005, the caller has not stopped it
+// and Sigma >= 0. A step that is NaN fails the first test, so a degenerate series
 // ends the loop with NaN rather than hanging. From pass 1002 on, every pass is
-// followed by a Yes/No prompt showing the working values; No stops the fit.
+// followed by the caller's answer to the runaway question; Stop ends the fit.
 //
 // The formulas, their constants and their order of evaluation are kept exactly:
-// the published results of the evaluation depend on them to the last digit.
+// the reference results of the evaluation depend on them to the last digit.
 #include <cmath>
-#include <string>
 
-#include "FloatFormat.h"
-#include "MessageBox.h"
 #include "Normal.h"
 #include "ResultStages.h"
 
@@ -30,56 +27,14 @@ namespace {
 constexpr double kGGFloor = 1e-12;
 constexpr double kGGCeiling = 0.99999999999;
 constexpr double kStepTolerance = 0.00005;
-constexpr std::int32_t kPassesBeforePrompt = 1000;  // the prompt follows pass 1002 on
+constexpr std::int32_t kPassesBeforePrompt = 1000;  // the question follows pass 1002 on
 
-// Everything the runaway prompt shows, as it stands at the end of a pass.
-struct PassState {
-    std::int32_t Iteration;
-    double D_Mue, D_Sigma;
-    double U, UT, T, G, GG;  // U, T, G, GG of the last shot of the pass
-    double GH, GH2, TGH, T2GH, TGH_Q;
-    double P, Q, P_Mue, P_Sigma, Q_Mue, Q_Sigma;
-    double Mue1, Sigma1, Mue, Sigma;
-};
-
-std::string RunawayPromptText(const PassState& s) {
-    const char separator = toolkit::UserDecimalSeparator();
-    const auto num = [separator](double value) { return toolkit::FormatGeneral(value, separator); };
-    std::string text = "Endlos-Schleife entdeckt. Debug-Info:\n\n";
-    text += "Iteration: " + std::to_string(s.Iteration);
-    text += "\nD_Mue: " + num(s.D_Mue);
-    text += "\nD_Sigma: " + num(s.D_Sigma);
-    text += "\nU: " + num(s.U);
-    text += "\nUT: " + num(s.UT);
-    text += "\nT: " + num(s.T);
-    text += "\nG: " + num(s.G);
-    text += "\nGG: " + num(s.GG);
-    text += "\nGH: " + num(s.GH);
-    text += "\nGH2: " + num(s.GH2);
-    text += "\nTGH: " + num(s.TGH);
-    text += "\nT2GH: " + num(s.T2GH);
-    text += "\nTGH_Q: " + num(s.TGH_Q);
-    text += "\nP: " + num(s.P);
-    text += "\nQ: " + num(s.Q);
-    text += "\nP_Mue: " + num(s.P_Mue);
-    text += "\nP_Sigma: " + num(s.P_Sigma);
-    text += "\nQ_Mue: " + num(s.Q_Mue);
-    text += "\nQ_Sigma: " + num(s.Q_Sigma);
-    text += "\nMue1: " + num(s.Mue1);
-    text += "\nSigma1: " + num(s.Sigma1);
-    text += "\nMue: " + num(s.Mue);
-    text += "\nSigma: " + num(s.Sigma);
-    text += "\n\nSoll mit der Schleife fortgefahren werden ?";
-    return text;
-}
-
-// True when the user wants the iteration to go on. A prompt that cannot even be
-// put together (no memory for its text) cannot be answered Yes: stop.
-bool AskToContinue(const PassState& state) noexcept {
+// True when the caller wants the iteration to go on. Nobody to ask, or an
+// answer that cannot be had, means stop.
+bool CallerSaysGoOn(const RunawayQuestion& ask, const RunawayState& state) noexcept {
+    if (!ask) return false;
     try {
-        const int answer = toolkit::ApplicationMessageBox(RunawayPromptText(state), "Fehler",
-                                                          toolkit::kMbYesNo | toolkit::kMbIconWarning);
-        return answer != toolkit::kIdNo;
+        return ask(state) == RunawayAnswer::GoOn;
     } catch (...) {
         return false;
     }
@@ -87,12 +42,13 @@ bool AskToContinue(const PassState& state) noexcept {
 
 }  // namespace
 
-FitReport FitMueSigma(Vandrix& record) {
+FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask) {
     const std::int32_t n = record.ShotCount;
     const double UT = record.ResponseValue != 0 ? 1.0 : 0.0;
 
-    // Step 1: extremes. Sentinels lie 1e100 beyond the limits, so a series
-    // without responses (or without non-responses) keeps them.
+    // Extremes of the responses and non-responses. The sentinels lie 1e100
+    // beyond the limits, so a series without responses (or without
+    // non-responses) keeps them.
     double lowestOne = record.UpperLimit + 1e100;
     double highestOne = record.UpperLimit - 1e100;
     double highestZero = record.LowerLimit - 1e100;
@@ -117,7 +73,7 @@ FitReport FitMueSigma(Vandrix& record) {
         }
     }
 
-    // Step 2: start values. Shots at either extreme are not inside.
+    // Start values from the overlap zone. Shots at either extreme are not inside.
     std::int32_t InsideCount = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         if (LowestResponse < record.Levels[i] && record.Levels[i] < HighestNonResponse) {
@@ -128,7 +84,7 @@ FitReport FitMueSigma(Vandrix& record) {
     const double Sigma1 =
         static_cast<double>(n) * (HighestNonResponse - LowestResponse) * 0.125 / static_cast<double>(InsideCount + 2);
 
-    PassState s{};
+    RunawayState s{};
     s.UT = UT;
     s.Mue1 = Mue1;
     s.Sigma1 = Sigma1;
@@ -139,7 +95,7 @@ FitReport FitMueSigma(Vandrix& record) {
     std::int32_t Iteration = 0;
     bool Aborted = false;
 
-    // Step 3: Newton iteration.
+    // Newton iteration on the two likelihood equations.
     while (std::fabs(D_Mue) + std::fabs(D_Sigma) > kStepTolerance && !Aborted && Sigma >= 0) {
         double GH = 0, GH2 = 0, TGH = 0, T2GH = 0, TGH_Q = 0;
         double U = 0, T = 0, G = 0, GG = 0;
@@ -168,7 +124,7 @@ FitReport FitMueSigma(Vandrix& record) {
         Mue = Mue + D_Mue;
         Sigma = Sigma + D_Sigma;
 
-        // Step 4: from pass 1002 on the user decides, before the loop test.
+        // From pass 1002 on the caller decides, before the loop test.
         if (Iteration++ > kPassesBeforePrompt) {
             s.Iteration = Iteration;
             s.D_Mue = D_Mue;
@@ -190,13 +146,13 @@ FitReport FitMueSigma(Vandrix& record) {
             s.Q_Sigma = Q_Sigma;
             s.Mue = Mue;
             s.Sigma = Sigma;
-            if (!AskToContinue(s)) {
+            if (!CallerSaysGoOn(ask, s)) {
                 Aborted = true;
             }
         }
     }
 
-    // Step 5.
+    // The values the loop ended with, whatever ended it.
     record.Mue = Mue;
     record.Sigma = Sigma;
     return FitReport{LowestResponse, HighestNonResponse, InsideCount, Mue1, Sigma1, Iteration, Aborted};

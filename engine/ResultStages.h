@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "RunawayQuestion.h"
 #include "Vandrix.h"
 
 // What the fit went through, beyond the Mue and Sigma it stores in the record.
@@ -15,11 +16,12 @@ struct FitReport {
     double Mue1;
     double Sigma1;
     std::int32_t Iteration;  // passes run
-    bool Aborted;            // the user answered No at the runaway prompt
+    bool Aborted;            // the caller answered Stop to the runaway question
 };
 
 // Stage 1: maximum-likelihood fit of Mue and Sigma; stores both in the record.
-FitReport FitMueSigma(Vandrix& record);
+// From pass 1002 on, ask decides after every pass whether the fit goes on.
+FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask);
 
 // Stage 2: corrected Sigma and the confidence bounds, from the record's Mue and
 // Sigma; marks QuantileLower with -1.0 when the fit was aborted.

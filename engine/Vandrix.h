@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "RunawayQuestion.h"
+
 class Vandrix {
 public:
     // Both arrays hold this many shots. ComputeNextLevel writes the next level
@@ -31,9 +33,9 @@ public:
 
     // Evaluates the series: fits Mue and Sigma by maximum likelihood, then the
     // corrected Sigma and the confidence bounds at ConfidenceLevel and
-    // ProbabilityLevel. May ask the user, in a modal Yes/No box, whether a fit
-    // that has not settled after 1001 passes should go on. Returns 0.
-    std::int32_t ComputeResult();
+    // ProbabilityLevel. A fit that has not settled after 1001 passes asks ask
+    // after every further pass whether to go on. Returns 0.
+    std::int32_t ComputeResult(const RunawayQuestion& ask);
 
     std::int32_t ScanIndex;      // working field of ComputeNextLevel: backward scan position
     std::int32_t Balance;        // working field of ComputeNextLevel: responses minus non-responses

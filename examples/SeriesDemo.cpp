@@ -3,7 +3,9 @@
 // GetProcAddress by the plain name, stdcall through typed pointers.
 //
 // Usage: SeriesDemo.exe VandMod.dll SERIES.csv LOWER UPPER [POLARITY [CONFIDENCE PROBABILITY]]
-// SERIES.csv: "level,outcome" per line; an optional header line and # comments.
+// SERIES.csv: read as vandmod reads it ("level,outcome" per line, an optional
+// header line, blank lines and # comments); a bad line is reported as
+// FILE:LINE: what, and nothing is evaluated.
 // CONFIDENCE and PROBABILITY are percent values (default 90 and 90).
 #include <windows.h>
 
@@ -11,41 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "SeriesFile.h"
 #include "VandMod.h"
-
-namespace {
-
-bool ReadSeries(const char* path, std::vector<double>& levels, std::vector<uint8_t>& outcomes) {
-    FILE* file = std::fopen(path, "r");
-    if (!file) {
-        std::fprintf(stderr, "cannot open %s\n", path);
-        return false;
-    }
-    char line[256];
-    int number = 0;
-    bool ok = true;
-    while (ok && std::fgets(line, sizeof line, file)) {
-        ++number;
-        const char* text = line + std::strspn(line, " \t");
-        if (*text == '#' || *text == '\n' || *text == '\r' || *text == '\0' || std::strncmp(text, "level", 5) == 0) {
-            continue;
-        }
-        double level = 0;
-        int outcome = 0;
-        if (std::sscanf(text, "%lf , %d", &level, &outcome) != 2) {
-            std::fprintf(stderr, "%s:%d: expected \"level,outcome\"\n", path, number);
-            ok = false;
-        }
-        levels.push_back(level);
-        outcomes.push_back(outcome != 0 ? 1 : 0);
-    }
-    std::fclose(file);
-    return ok;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 6 && argc != 8) {
@@ -53,11 +25,14 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    std::vector<double> levels;
-    std::vector<uint8_t> outcomes;
-    if (!ReadSeries(argv[2], levels, outcomes)) {
+    series::Series series;
+    std::string error;
+    if (!series::ReadSeries(argv[2], 500, "more than 500 shots: a series holds at most 500", series, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    std::vector<double>& levels = series.levels;
+    std::vector<uint8_t>& outcomes = series.outcomes;
     const double lower = std::atof(argv[3]);
     const double upper = std::atof(argv[4]);
     const int32_t polarity = argc >= 6 ? std::atoi(argv[5]) : 1;

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "Boundary.h"
+#include "Evaluation.h"
+#include "RunawayPrompt.h"
 #include "VandMod.h"
 
 namespace {
@@ -25,12 +27,13 @@ struct Outputs {
 
 }  // namespace
 
-VANDMOD_API double VANDMOD_CALL BerechneErgebnis(
-    const double* levels, const std::uint8_t* outcomes, const std::int32_t* count, const double* upperLimit,
-    const double* lowerLimit, const double* confidenceLevel, const double* probabilityLevel, double* mue,
-    double* sigma, double* sigmaCorrected, double* mueUpper, double* mueLower, double* sigmaLower,
-    double* sigmaUpper, double* quantileUpper, double* quantileLower, const std::int32_t* polarity,
-    const char* /*languageName*/, const char* /*folderPath*/) {
+namespace vandmod {
+
+double EvaluateSeries(const RunawayQuestion& ask, const double* levels, const std::uint8_t* outcomes,
+                      const std::int32_t* count, const double* upperLimit, const double* lowerLimit,
+                      const double* confidenceLevel, const double* probabilityLevel, double* mue, double* sigma,
+                      double* sigmaCorrected, double* mueUpper, double* mueLower, double* sigmaLower,
+                      double* sigmaUpper, double* quantileUpper, double* quantileLower, const std::int32_t* polarity) {
     const Outputs outputs{
         {mue, sigma, sigmaCorrected, mueUpper, mueLower, sigmaLower, sigmaUpper, quantileUpper, quantileLower}};
     return vandmod::Guarded([&]() -> double {
@@ -58,7 +61,7 @@ VANDMOD_API double VANDMOD_CALL BerechneErgebnis(
         record->ProbabilityLevel = vandmod::ReadDouble(probabilityLevel);
         vandmod::FillSeries(*record, levels, outcomes, n);
 
-        record->ComputeResult();
+        record->ComputeResult(ask);
 
         outputs.Write({record->Mue, record->Sigma, record->SigmaCorrected, record->MueUpper, record->MueLower,
                        record->SigmaLower, record->SigmaUpper, record->QuantileUpper, record->QuantileLower});
@@ -67,4 +70,17 @@ VANDMOD_API double VANDMOD_CALL BerechneErgebnis(
         outputs.WriteNaN();
         return 0.0;
     });
+}
+
+}  // namespace vandmod
+
+VANDMOD_API double VANDMOD_CALL BerechneErgebnis(
+    const double* levels, const std::uint8_t* outcomes, const std::int32_t* count, const double* upperLimit,
+    const double* lowerLimit, const double* confidenceLevel, const double* probabilityLevel, double* mue,
+    double* sigma, double* sigmaCorrected, double* mueUpper, double* mueLower, double* sigmaLower,
+    double* sigmaUpper, double* quantileUpper, double* quantileLower, const std::int32_t* polarity,
+    const char* /*languageName*/, const char* /*folderPath*/) {
+    return vandmod::EvaluateSeries(vandmod::AskInMessageBox, levels, outcomes, count, upperLimit, lowerLimit,
+                                   confidenceLevel, probabilityLevel, mue, sigma, sigmaCorrected, mueUpper, mueLower,
+                                   sigmaLower, sigmaUpper, quantileUpper, quantileLower, polarity);
 }

@@ -10,6 +10,7 @@
 
 #include "EvaluationCases.h"
 #include "ResultStages.h"
+#include "RunawayPrompt.h"
 #include "TestSupport.h"
 #include "VandMod.h"
 
@@ -202,7 +203,7 @@ TEST(ResultExport, RecordedSeriesKeepTheirResultsAndPasses) {
 
         Vandrix record;
         FillRecord(record, c.levels, c.outcomes, c.polarity != 0 ? 1 : 0, c.lower, c.upper);
-        EXPECT_EQ(FitMueSigma(record).Iteration, c.passes) << c.name;
+        EXPECT_EQ(FitMueSigma(record, vandmod::AskInMessageBox).Iteration, c.passes) << c.name;
     }
 }
 

@@ -1,14 +1,11 @@
 // ComputeResult on a record: the fit's start values and passes, the statistics
-// on their worked example, and the runaway prompt with the user's answers.
+// on their worked example, and the runaway question answered by the caller.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
+#include <stdexcept>
 #include <vector>
 
-#include "FloatFormat.h"
-#include "MessageBox.h"
-#include "Normal.h"
 #include "ResultStages.h"
 #include "TestSupport.h"
 
@@ -29,6 +26,12 @@ const Series kWorkedExample{{4, 6, 5, 7, 6, 5, 4, 6}, {0, 1, 0, 1, 1, 1, 0, 0}};
 const Series kWorkedExampleInverted{{4, 6, 5, 7, 6, 5, 4, 6}, {1, 0, 1, 0, 0, 0, 1, 1}, 0};
 // Its Newton steps never settle: Sigma grows by about 3e5 a pass.
 const Series kRunaway{{5, 6, 4, 5}, {1, 0, 0, 1}};
+
+// For fits that settle or never start: being asked at all is the fault.
+RunawayAnswer NeverAsked(const RunawayState& state) {
+    ADD_FAILURE() << "asked after pass " << state.Iteration;
+    return RunawayAnswer::Stop;
+}
 
 struct FitCase {
     const char* name;
@@ -58,7 +61,7 @@ TEST_P(FitTable, StartValuesAndFit) {
     const FitCase& c = GetParam();
     Vandrix record;
     c.series.FillInto(record);
-    const FitReport fit = FitMueSigma(record);
+    const FitReport fit = FitMueSigma(record, NeverAsked);
     EXPECT_EQ(fit.LowestResponse, c.lowestResponse);
     EXPECT_EQ(fit.HighestNonResponse, c.highestNonResponse);
     EXPECT_EQ(fit.InsideCount, c.insideCount);
@@ -78,8 +81,8 @@ TEST(Fit, InvertedCodesGiveTheSameFitToTheBit) {
     Vandrix a, b;
     kWorkedExample.FillInto(a);
     kWorkedExampleInverted.FillInto(b);
-    FitMueSigma(a);
-    FitMueSigma(b);
+    FitMueSigma(a, NeverAsked);
+    FitMueSigma(b, NeverAsked);
     EXPECT_EQ(a.Mue, b.Mue);
     EXPECT_EQ(a.Sigma, b.Sigma);
 }
@@ -92,7 +95,7 @@ TEST(Fit, FarShotsContributeFiniteTerms) {
     far.levels.insert(far.levels.end(), {-1000, 1000});
     far.outcomes.insert(far.outcomes.end(), {0, 1});
     far.FillInto(record);
-    const FitReport fit = FitMueSigma(record);
+    const FitReport fit = FitMueSigma(record, NeverAsked);
     EXPECT_LT(fit.Iteration, 1000);
     EXPECT_TRUE(std::isfinite(record.Mue));
     EXPECT_TRUE(std::isfinite(record.Sigma));
@@ -104,7 +107,7 @@ TEST(Fit, NaNStepEndsTheLoop) {
     Vandrix record;
     Series flat{{5, 5}, {1, 0}};
     flat.FillInto(record);
-    const FitReport fit = FitMueSigma(record);
+    const FitReport fit = FitMueSigma(record, NeverAsked);
     EXPECT_EQ(fit.Sigma1, 0);
     EXPECT_EQ(fit.Iteration, 1);
     EXPECT_TRUE(std::isnan(record.Mue));
@@ -194,96 +197,76 @@ TEST(Statistics, NoDegreesOfFreedomLeavesSigmaBoundsWithoutValue) {
     EXPECT_TRUE(std::isfinite(record.QuantileLower));
 }
 
-// Answers the runaway prompt from a script and keeps what it was shown.
-class ScriptedUser {
-public:
-    explicit ScriptedUser(std::vector<int> answers) : answers_(std::move(answers)) {
-        toolkit::headless::SetResponder([this](const std::string& text, const std::string& caption, unsigned flags) {
-            texts.push_back(text);
-            captions.push_back(caption);
-            flagsSeen.push_back(flags);
-            const std::size_t i = texts.size() - 1;
-            return i < answers_.size() ? answers_[i] : toolkit::kIdNo;
-        });
+// The caller's answers, in order, then Stop; keeps every state it was shown.
+struct ScriptedCaller {
+    std::vector<RunawayAnswer> answers;
+    std::vector<RunawayState> shown;
+
+    RunawayQuestion Question() {
+        return [this](const RunawayState& state) {
+            shown.push_back(state);
+            return shown.size() <= answers.size() ? answers[shown.size() - 1] : RunawayAnswer::Stop;
+        };
     }
-    ~ScriptedUser() { toolkit::headless::SetResponder(nullptr); }
-    ScriptedUser(const ScriptedUser&) = delete;
-    ScriptedUser& operator=(const ScriptedUser&) = delete;
-
-    std::vector<std::string> texts;
-    std::vector<std::string> captions;
-    std::vector<unsigned> flagsSeen;
-
-private:
-    std::vector<int> answers_;
 };
 
-std::string ValueAfter(const std::string& text, const std::string& label) {
-    const std::size_t at = text.find("\n" + label + ": ");
-    if (at == std::string::npos) return "<missing>";
-    const std::size_t from = at + label.size() + 3;
-    return text.substr(from, text.find('\n', from) - from);
-}
-
-TEST(RunawayPrompt, NoAtPass1002StopsWithThoseValues) {
-    ScriptedUser user({toolkit::kIdNo});
-    Vandrix record;
-    kRunaway.FillInto(record);
-    record.ComputeResult();
-
-    ASSERT_EQ(user.texts.size(), 1u);
-    const std::string& text = user.texts[0];
-    EXPECT_EQ(user.captions[0], "Fehler");
-    EXPECT_EQ(user.flagsSeen[0], 0x34u);
-    EXPECT_EQ(text.rfind("Endlos-Schleife entdeckt. Debug-Info:\n\nIteration: 1002\nD_Mue: ", 0), 0u) << text;
-    const std::string tail = "\n\nSoll mit der Schleife fortgefahren werden ?";
-    ASSERT_GE(text.size(), tail.size());
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    EXPECT_EQ(text.find('\r'), std::string::npos);
-
-    // The labels in their order, each followed by its value.
-    std::size_t at = 0;
-    for (const char* label : {"D_Mue", "D_Sigma", "U", "UT", "T", "G", "GG", "GH", "GH2", "TGH", "T2GH", "TGH_Q",
-                              "P", "Q", "P_Mue", "P_Sigma", "Q_Mue", "Q_Sigma", "Mue1", "Sigma1", "Mue", "Sigma"}) {
-        const std::size_t next = text.find(std::string("\n") + label + ": ", at);
-        ASSERT_NE(next, std::string::npos) << label;
-        at = next + 1;
+TEST(RunawayQuestion, CallerDecidesFromPass1002On) {
+    struct Row {
+        const char* name;
+        std::vector<RunawayAnswer> answers;
+        std::int32_t passes;  // the pass after which the caller said Stop
+    };
+    const Row rows[] = {
+        {"Stop at once", {}, 1002},
+        {"GoOn once, then Stop", {RunawayAnswer::GoOn}, 1003},
+        {"GoOn three times, then Stop", {RunawayAnswer::GoOn, RunawayAnswer::GoOn, RunawayAnswer::GoOn}, 1005},
+    };
+    for (const Row& row : rows) {
+        ScriptedCaller caller{row.answers, {}};
+        Vandrix record;
+        kRunaway.FillInto(record);
+        const FitReport fit = FitMueSigma(record, caller.Question());
+        EXPECT_EQ(fit.Iteration, row.passes) << row.name;
+        EXPECT_TRUE(fit.Aborted) << row.name;
+        ASSERT_EQ(caller.shown.size(), static_cast<std::size_t>(row.passes - 1001)) << row.name;
+        for (std::size_t k = 0; k < caller.shown.size(); ++k) {
+            EXPECT_EQ(caller.shown[k].Iteration, static_cast<std::int32_t>(1002 + k)) << row.name;
+        }
+        // The last state shown is where the fit stopped.
+        const RunawayState& last = caller.shown.back();
+        EXPECT_EQ(last.Mue, record.Mue) << row.name;
+        EXPECT_EQ(last.Sigma, record.Sigma) << row.name;
+        EXPECT_EQ(last.Mue1, fit.Mue1) << row.name;
+        EXPECT_EQ(last.Sigma1, fit.Sigma1) << row.name;
+        EXPECT_EQ(last.U, 1.0) << row.name;  // the last shot is a response
+        EXPECT_EQ(last.UT, 1.0) << row.name;
     }
-    EXPECT_EQ(ValueAfter(text, "U"), "1");
-    EXPECT_EQ(ValueAfter(text, "UT"), "1");
-    EXPECT_EQ(ValueAfter(text, "Mue1"), "5.5");
-    EXPECT_EQ(ValueAfter(text, "Sigma1"), "0.25");
-    EXPECT_EQ(ValueAfter(text, "Mue"), toolkit::FormatGeneral(record.Mue, '.'));
-    EXPECT_EQ(ValueAfter(text, "Sigma"), toolkit::FormatGeneral(record.Sigma, '.'));
-    EXPECT_EQ(record.QuantileLower, -1.0);  // the stop marker
-    EXPECT_TRUE(std::isfinite(record.QuantileUpper));
 }
 
-TEST(RunawayPrompt, YesRunsAnotherPassAndAsksAgain) {
-    ScriptedUser user({toolkit::kIdYes, toolkit::kIdNo});
-    Vandrix yesThenNo;
-    kRunaway.FillInto(yesThenNo);
-    yesThenNo.ComputeResult();
-    ASSERT_EQ(user.texts.size(), 2u);
-    EXPECT_NE(user.texts[1].find("\n\nIteration: 1003\n"), std::string::npos);
-    EXPECT_EQ(yesThenNo.QuantileLower, -1.0);
-
-    // One more pass than after an immediate No.
-    ScriptedUser stopAtOnce({toolkit::kIdNo});
-    Vandrix no;
-    kRunaway.FillInto(no);
-    const FitReport fit = FitMueSigma(no);
-    EXPECT_EQ(fit.Iteration, 1002);
-    EXPECT_TRUE(fit.Aborted);
-    EXPECT_NE(no.Sigma, yesThenNo.Sigma);
+// Nobody to ask, or an answer that cannot be had, stops the fit where an
+// immediate Stop does, and the statistics carry the stop marker.
+TEST(RunawayQuestion, EmptyOrThrowingQuestionStops) {
+    const RunawayQuestion questions[] = {
+        RunawayQuestion(),
+        [](const RunawayState&) -> RunawayAnswer { throw std::runtime_error("no answer"); },
+    };
+    Vandrix stoppedAtOnce;
+    kRunaway.FillInto(stoppedAtOnce);
+    stoppedAtOnce.ComputeResult([](const RunawayState&) { return RunawayAnswer::Stop; });
+    for (const RunawayQuestion& ask : questions) {
+        Vandrix record;
+        kRunaway.FillInto(record);
+        record.ComputeResult(ask);
+        EXPECT_EQ(record.Mue, stoppedAtOnce.Mue);
+        EXPECT_EQ(record.Sigma, stoppedAtOnce.Sigma);
+        EXPECT_EQ(record.QuantileLower, -1.0);
+    }
 }
 
-TEST(RunawayPrompt, ConvergedSeriesNeverAsks) {
-    ScriptedUser user({});
+TEST(RunawayQuestion, SettlingFitNeverAsks) {
     Vandrix record;
     kWorkedExample.FillInto(record);
-    record.ComputeResult();
-    EXPECT_TRUE(user.texts.empty());
+    record.ComputeResult(NeverAsked);
     EXPECT_NE(record.QuantileLower, -1.0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "EvaluationCases.h"
 #include "ResultStages.h"
+#include "RunawayPrompt.h"
 #include "RuleSeries.h"
 #include "VandMod.h"
 
@@ -56,7 +57,7 @@ void BerechneErgebnis500(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
         benchmark::ClobberMemory();
     }
-    state.counters["passes"] = FitMueSigma(*s.Record()).Iteration;
+    state.counters["passes"] = FitMueSigma(*s.Record(), vandmod::AskInMessageBox).Iteration;
 }
 VANDMOD_BENCHMARK(BerechneErgebnis500);
 
@@ -66,7 +67,7 @@ void FitMueSigma500(benchmark::State& state) {
     const auto record = s.Record();
     std::int32_t passes = 0;
     for (auto _ : state) {
-        passes = FitMueSigma(*record).Iteration;
+        passes = FitMueSigma(*record, vandmod::AskInMessageBox).Iteration;
         benchmark::DoNotOptimize(passes);
         benchmark::ClobberMemory();
     }

@@ -8,6 +8,7 @@
 
 #include "EvaluationCases.h"
 #include "ResultStages.h"
+#include "RunawayPrompt.h"
 #include "VandMod.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +44,6 @@ int main(int argc, char** argv) {
         record->Levels[i] = levels[i];
         record->Outcomes[i] = outcomes[i];
     }
-    std::printf("mue,sigma,passes\n%.17g,%.17g,%d\n", r[0], r[1], FitMueSigma(*record).Iteration);
+    std::printf("mue,sigma,passes\n%.17g,%.17g,%d\n", r[0], r[1], FitMueSigma(*record, vandmod::AskInMessageBox).Iteration);
     return 0;
 }

@@ -1,12 +1,12 @@
 // Reading a test series from a CSV file: one "level,outcome" line per shot.
-#ifndef VANDMOD_CLI_SERIES_FILE_H
-#define VANDMOD_CLI_SERIES_FILE_H
+#ifndef VANDMOD_SERIES_SERIES_FILE_H
+#define VANDMOD_SERIES_SERIES_FILE_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace series {
 
 struct Series {
     std::vector<double> levels;
@@ -23,6 +23,6 @@ struct Series {
 bool ReadSeries(const std::string& path, std::size_t maxShots, const std::string& tooMany, Series& series,
                 std::string& error);
 
-}  // namespace cli
+}  // namespace series
 
 #endif

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace cli {
+namespace series {
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -99,4 +99,4 @@ bool ReadSeries(const std::string& path, std::size_t maxShots, const std::string
     return true;
 }
 
-}  // namespace cli
+}  // namespace series
