@@ -1,6 +1,6 @@
-// The four approximations against their published values, including the values
-// they take outside the range the approximations were made for, which reach the
-// results all the same.
+// The four approximations against a table of the values they give, including
+// those they take outside the range the approximations were made for, which
+// reach the results all the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,7 +29,7 @@ double ChiSquare(double p, double nu) { return ChiSquareQuantile(p, nu); }
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.call; }
 
-const double k10 = 5e-10;  // the published values carry ten significant digits
+const double k10 = 5e-10;  // the reference values carry ten significant digits
 
 const Row kRows[] = {
     {"NormalDensity(0)", Density, 0, 0, 0.3989422804, k10},
@@ -72,7 +72,7 @@ const Row kRows[] = {
 
 class NormalTable : public ::testing::TestWithParam<Row> {};
 
-TEST_P(NormalTable, MatchesPublishedValue) {
+TEST_P(NormalTable, MatchesReferenceValue) {
     const Row& r = GetParam();
     const double got = r.f(r.x, r.nu);
     if (std::isnan(r.expected)) {
@@ -84,7 +84,7 @@ TEST_P(NormalTable, MatchesPublishedValue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, NormalTable, ::testing::ValuesIn(kRows));
+INSTANTIATE_TEST_SUITE_P(Reference, NormalTable, ::testing::ValuesIn(kRows));
 
 // The lower tail is the mirror of the upper one by a subtraction, so the two
 // add up to exactly 1; and the exact 0 and 1 begin near +-8.2937.

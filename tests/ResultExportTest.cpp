@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EvaluationCases.h"
+#include "ReferenceResults.h"
 #include "ResultStages.h"
 #include "RunawayPrompt.h"
 #include "TestSupport.h"
@@ -16,8 +17,7 @@
 
 namespace {
 
-// The nine published results of the eight-shot example, to six digits.
-const double kExample[9] = {5.40442, 0.891913, 1.29932, 6.59940, 4.20944, 0.437602, 25.5992, 9.59957, 1.20927};
+using reference_results::kExampleResults;
 
 // One call's arguments, the worked example unless a test changes them.
 struct Call {
@@ -46,7 +46,7 @@ struct Call {
 
 void ExpectExample(const double (&out)[9]) {
     for (int i = 0; i < 9; ++i) {
-        EXPECT_NEAR(out[i], kExample[i], std::fabs(kExample[i]) * 5e-6) << "output " << i + 1;
+        EXPECT_NEAR(out[i], kExampleResults[i], std::fabs(kExampleResults[i]) * 5e-6) << "output " << i + 1;
     }
 }
 
@@ -64,7 +64,7 @@ struct ExampleVariant {
 void PrintTo(const ExampleVariant& v, std::ostream* os) { *os << v.name; }
 
 const ExampleVariant kVariants[] = {
-    {"as published", [](Call&) {}},
+    {"as recorded", [](Call&) {}},
     {"inverted codes with polarity 0", [](Call& c) {
          for (auto& o : c.outcomes) o = o ? 0 : 1;
          c.polarity = 0;
@@ -80,7 +80,7 @@ const ExampleVariant kVariants[] = {
 
 class ExampleTable : public ::testing::TestWithParam<ExampleVariant> {};
 
-TEST_P(ExampleTable, GivesThePublishedNineAndLeavesInputsAlone) {
+TEST_P(ExampleTable, GivesTheReferenceNineAndLeavesInputsAlone) {
     Call call;
     GetParam().change(call);
     const Call before = call;
@@ -138,8 +138,8 @@ TEST(ResultExport, PercentOutOfRangeLeavesTheLastSevenWithoutValue) {
     Call call;
     call.probability = 0.9;
     call.Run();
-    EXPECT_NEAR(call.out[0], kExample[0], 5e-5);
-    EXPECT_NEAR(call.out[1], kExample[1], 5e-6);
+    EXPECT_NEAR(call.out[0], kExampleResults[0], 5e-5);
+    EXPECT_NEAR(call.out[1], kExampleResults[1], 5e-6);
     ExpectNaN(call.out, 2);
 }
 
@@ -147,7 +147,7 @@ TEST(ResultExport, NullOutputIsSkippedAndTheOthersWritten) {
     Call call;
     call.RunWith([](double* o[9]) { o[4] = nullptr; });
     EXPECT_EQ(call.out[4], -7);
-    call.out[4] = kExample[4];
+    call.out[4] = kExampleResults[4];
     ExpectExample(call.out);
 }
 
@@ -160,9 +160,9 @@ TEST(ResultExport, OutputsMayOverlayInputs) {
         o[2] = &call.confidence;
         o[8] = &call.levels[7];
     });
-    EXPECT_NEAR(call.upper, kExample[0], 5e-5);
-    EXPECT_NEAR(call.confidence, kExample[2], 5e-5);
-    EXPECT_NEAR(call.levels[7], kExample[8], 5e-5);
+    EXPECT_NEAR(call.upper, kExampleResults[0], 5e-5);
+    EXPECT_NEAR(call.confidence, kExampleResults[2], 5e-5);
+    EXPECT_NEAR(call.levels[7], kExampleResults[8], 5e-5);
 }
 
 TEST(ResultExport, FiveHundredShotsAreEvaluatedInFull) {

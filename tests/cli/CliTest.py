@@ -23,8 +23,20 @@ import xml.etree.ElementTree as ElementTree
 CLI = os.environ["VANDMOD_CLI"]
 SOURCE = os.environ["VANDMOD_SOURCE_DIR"]
 EXAMPLE = os.path.join(SOURCE, "examples", "example-series.csv")
-NAMES = ["mue", "sigma", "sigmaCorrected", "mueUpper", "mueLower",
-         "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower"]
+
+
+def _header(path):
+    with open(os.path.join(SOURCE, path), encoding="utf-8") as header:
+        return header.read()
+
+
+# The nine result names in their order, from the one header that holds them.
+_FIELDS = _header("interface/ResultFields.h")
+NAMES = re.findall(r'\{"(\w+)", "', _FIELDS[_FIELDS.index("kResultFields"):])
+# The reference evaluation of the bundled series, from the tests' common header.
+_REFERENCE = _header("tests/common/ReferenceResults.h")
+REFERENCE = [float(v) for v in re.search(r"kExampleResults\[9\] = \{([^}]*)\}", _REFERENCE).group(1).split(",")]
+assert len(NAMES) == 9 and len(REFERENCE) == 9, (NAMES, REFERENCE)
 SVG = "{http://www.w3.org/2000/svg}"
 
 # The bundled series as the tests know it independently of the file.
@@ -101,11 +113,10 @@ class TempFiles(unittest.TestCase):
         return result.stdout
 
 
-def check_published(test):
-    """The published evaluation of the bundled series, to six digits."""
+def check_reference(test):
+    """The reference evaluation of the bundled series, to six digits."""
     fields = json.loads(test.assertSucceeds(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--json")))
-    published = [5.40442, 0.891913, 1.29932, 6.59940, 4.20944, 0.437602, 25.5992, 9.59957, 1.20927]
-    for name, value in zip(NAMES, published):
+    for name, value in zip(NAMES, REFERENCE):
         test.assertAlmostEqual(fields[name] / value, 1, delta=5e-6, msg=name)
 
 
@@ -142,8 +153,8 @@ class EndToEnd(TempFiles):
                 self.assertEqual(list(fields), NAMES)
                 self.assertEqual([fields[n] for n in NAMES], [None if math.isnan(v) else v for v in expected])
 
-    def test_bundled_series_gives_the_published_evaluation(self):
-        check_published(self)
+    def test_bundled_series_gives_the_reference_evaluation(self):
+        check_reference(self)
         names, values = text_results(self.assertSucceeds(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10)))
         fields = json.loads(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--json").stdout)
         self.assertEqual(values, ["%.15g" % fields[n] for n in names])
@@ -268,6 +279,13 @@ class Usage(TempFiles):
                          "--json", "--plot", "FILE:LINE", "500", "499", "terminal", "Exit status", *NAMES]:
                 self.assertIn(word, result.stdout)
 
+    def test_version_is_the_project_version(self):
+        with open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8") as cmake:
+            major, minor, patch = re.search(r"project\(VandMod VERSION (\d+)\.(\d+)\.(\d+)", cmake.read()).groups()
+        result = run("--version")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(result.stdout, f"vandmod {major}.{minor}.{patch}.0 (Vandrix v{major}.{int(minor):02d})\n")
+
 
 class Plot(TempFiles):
 
@@ -378,10 +396,10 @@ class RunawayPrompt(TempFiles):
 
 class WindowsBuild(TempFiles):
     """The same program built for Windows: reads the bundled series, gives the
-    published results, the next level and the plot, and reports a bad line."""
+    reference results, the next level and the plot, and reports a bad line."""
 
     def test_windows_program(self):
-        check_published(self)
+        check_reference(self)
         self.assertEqual(self.assertSucceeds(run("next", EXAMPLE, "--lower", 0, "--upper", 10)).split(), ["6"])
         svg = self.path("plot.svg")
         self.assertSucceeds(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--plot", svg))

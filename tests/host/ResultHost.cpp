@@ -1,6 +1,6 @@
 // Loads the built VandMod.dll the way a workbook does (LoadLibrary and
 // GetProcAddress by plain name) and calls BerechneErgebnis through a pointer of
-// its exact type: the recorded evaluation series, the published example, bad
+// its exact type: the recorded evaluation series, the reference example, bad
 // counts, and a series that never settles, whose runaway prompt comes up as a
 // real message box that a second thread reads and answers by clicking.
 //
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "EvaluationCases.h"
+#include "ReferenceResults.h"
 #include "HostDll.h"
 #include "HostWindow.h"
 #include "VandMod.h"
@@ -81,7 +82,7 @@ void CheckRecordedCases(host::Tally& tally, BerechneErgebnisFn evaluate) {
     }
 }
 
-// Same six significant digits as the published figure.
+// Same six significant digits as the reference figure.
 bool SixDigits(double got, double expected) {
     char a[32], b[32];
     std::snprintf(a, sizeof a, "%.5e", got);
@@ -89,8 +90,8 @@ bool SixDigits(double got, double expected) {
     return std::strcmp(a, b) == 0;
 }
 
-void CheckPublishedExample(host::Tally& tally, BerechneErgebnisFn evaluate) {
-    const double published[9] = {5.40442, 0.891913, 1.29932, 6.59940, 4.20944, 0.437602, 25.5992, 9.59957, 1.20927};
+void CheckReferenceExample(host::Tally& tally, BerechneErgebnisFn evaluate) {
+    using reference_results::kExampleResults;
     const Series example{{4, 6, 5, 7, 6, 5, 4, 6}, {0, 1, 0, 1, 1, 1, 0, 0}, 8, 10, 0, 90, 90, 1};
     Series inverted = example;
     for (uint8_t& b : inverted.outcomes) b = b ? 0 : 1;
@@ -98,18 +99,18 @@ void CheckPublishedExample(host::Tally& tally, BerechneErgebnisFn evaluate) {
     const struct {
         const char* name;
         Series series;
-    } variants[] = {{"published example", example}, {"published example inverted, polarity 0", inverted}};
+    } variants[] = {{"reference example", example}, {"reference example inverted, polarity 0", inverted}};
     for (const auto& v : variants) {
         Series series = v.series;
         const Results r = Evaluate(evaluate, series);
         bool agree = true;
         for (int i = 0; i < 9; ++i) {
-            if (!SixDigits(r.out[i], published[i])) {
-                std::printf("  output %d got %.17g, published %g\n", i + 1, r.out[i], published[i]);
+            if (!SixDigits(r.out[i], kExampleResults[i])) {
+                std::printf("  output %d got %.17g, reference %g\n", i + 1, r.out[i], kExampleResults[i]);
                 agree = false;
             }
         }
-        tally.Check(agree && r.returned == 0.0, (std::string(v.name) + ": the published figures").c_str());
+        tally.Check(agree && r.returned == 0.0, (std::string(v.name) + ": the reference figures").c_str());
     }
 }
 
@@ -363,7 +364,7 @@ int main(int argc, char** argv) {
     return host::RunWithDll(argc, argv, [](host::Tally& tally, HMODULE dll) {
         if (const auto evaluate = host::ResolveExport<BerechneErgebnisFn>(tally, dll, "BerechneErgebnis", 76)) {
             CheckRecordedCases(tally, evaluate);
-            CheckPublishedExample(tally, evaluate);
+            CheckReferenceExample(tally, evaluate);
             CheckBadCounts(tally, evaluate);
             CheckRunawayPrompt(tally, evaluate);
         }
