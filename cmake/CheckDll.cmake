@@ -1,7 +1,8 @@
-# cmake -DOBJDUMP=... -DDLL=... -DEXPORTS=a;b -P CheckDll.cmake
+# cmake -DOBJDUMP=... -DDLL=... -DEXPORTS=a;b [-DVERSIONS=x;y] -P CheckDll.cmake
 #
 # Fails unless the DLL imports from Windows system DLLs only (a MinGW runtime
-# DLL beside it would break the one-file install) and exports exactly EXPORTS.
+# DLL beside it would break the one-file install), exports exactly EXPORTS and
+# carries each of VERSIONS as a string of its version resource.
 set(system_dlls KERNEL32.dll USER32.dll GDI32.dll SHELL32.dll ADVAPI32.dll COMCTL32.dll msvcrt.dll)
 
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
@@ -38,6 +39,18 @@ if(NOT exported STREQUAL expected)
   message(SEND_ERROR "${DLL} exports [${exported}], expected exactly [${expected}]")
   set(failed TRUE)
 endif()
+# Version resource strings are UTF-16: "FileVersion", NUL, then the value.
+file(STRINGS ${DLL} resource_strings ENCODING UTF-16LE)
+foreach(version IN LISTS VERSIONS)
+  list(FIND resource_strings "${version}" found)
+  if(found EQUAL -1)
+    message(SEND_ERROR "${DLL} has no version string ${version}")
+    set(failed TRUE)
+  else()
+    message(STATUS "version string ${version}")
+  endif()
+endforeach()
+
 if(failed)
   message(FATAL_ERROR "DLL check failed")
 endif()

@@ -75,6 +75,11 @@ void ComputeResultStatistics(Vandrix& record, bool aborted) {
         record.SigmaUpper = std::numeric_limits<double>::quiet_NaN();
     }
 
+    // seSigma^2 is multiplied by z2, not by z2^2 as the variance of Mue + z2 sc
+    // would have it. That is on purpose and must stay: the reference results
+    // that users compare with rest on this margin to the last digit. Bounds
+    // that hold their stated confidence are the likelihood-ratio bounds, which
+    // belong beside these results, not in place of this formula.
     const double margin = z1 * std::sqrt(std::pow(seMue, 2.0) + std::pow(seSigma, 2.0) * z2);
     record.QuantileUpper = (Mue + z2 * sc) + margin;
     record.QuantileLower = (Mue - z2 * sc) - margin;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ResultFields.h"
 #include "SeriesFile.h"
 #include "VandMod.h"
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     outcomes.push_back(0);
 
     const double level = next(levels.data(), outcomes.data(), &count, &upper, &lower, &polarity, "English", "");
-    double r[9];
+    double r[vandmod::kResultCount];
     evaluate(levels.data(), outcomes.data(), &count, &upper, &lower, &confidence, &probability, &r[0], &r[1],
              &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &polarity, "English", "");
 
@@ -63,19 +64,8 @@ int main(int argc, char** argv) {
     std::printf("Limits:      lower %g, upper %g; a response is outcome %d\n", lower, upper, polarity != 0 ? 1 : 0);
     std::printf("Next level:  %.15g (shot %d)\n\n", level, count + 1);
     std::printf("Evaluation at %g %% confidence, response probability %g %%:\n", confidence, probability);
-    const char* names[9] = {
-        "Mue (mean)",
-        "Sigma (standard deviation)",
-        "Sigma, corrected for sample size",
-        "Mue, upper confidence bound",
-        "Mue, lower confidence bound",
-        "Sigma, lower confidence bound",
-        "Sigma, upper confidence bound",
-        "Upper bound of the level at the response probability",
-        "Lower bound of the level at the mirrored probability",
-    };
-    for (int i = 0; i < 9; ++i) {
-        std::printf("  %-54s %.6g\n", names[i], r[i]);
+    for (int i = 0; i < vandmod::kResultCount; ++i) {
+        std::printf("  %-15s %-12.6g %s\n", vandmod::kResultFields[i].name, r[i], vandmod::kResultFields[i].meaning);
     }
     FreeLibrary(dll);
     return 0;

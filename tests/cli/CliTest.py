@@ -88,8 +88,9 @@ class Library:
 RUNNER = os.environ.get("VANDMOD_RUN_UNDER_WINE", "").split()
 
 
-def run(*args, stdin=subprocess.DEVNULL):
-    return subprocess.run([*RUNNER, CLI, *map(str, args)], stdin=stdin, capture_output=True, text=True, timeout=120)
+def run(*args, stdin=subprocess.DEVNULL, program=CLI):
+    return subprocess.run([*RUNNER, program, *map(str, args)], stdin=stdin, capture_output=True, text=True,
+                          timeout=120)
 
 
 class TempFiles(unittest.TestCase):
@@ -411,6 +412,25 @@ class WindowsBuild(TempFiles):
         result = run("evaluate", bad, "--lower", 0, "--upper", 10)
         self.assertEqual((result.returncode, result.stdout), (1, ""))
         self.assertIn(f"{bad}:2: outcome", result.stderr)
+
+    def test_demo_host_reads_series_as_vandmod_does(self):
+        """The demo host shares the program's reader: the bundled series gives the
+        reference results, and a bad line is refused with its cause."""
+        demo = lambda *args: run(os.environ["VANDMOD_DLL"], *args, program=os.environ["VANDMOD_SERIES_DEMO"])
+        out = self.assertSucceeds(demo(EXAMPLE, 0, 10))
+        values = dict(line.split()[:2] for line in out.splitlines() if line.split()[:1] and line.split()[0] in NAMES)
+        for name, value in zip(NAMES, REFERENCE):
+            self.assertAlmostEqual(float(values[name]) / value, 1, delta=5e-6, msg=name)
+        cases = [  # content, message
+            ("4,0\n4,7\n", ':2: outcome "7" is neither 0 nor 1'),
+            ("4,0\nx,1\n5,1\n", ':2: level "x" is not a number'),
+        ]
+        for content, message in cases:
+            with self.subTest(content=content):
+                bad = self.write("bad.csv", content)
+                result = demo(bad, 0, 10)
+                self.assertEqual((result.returncode, result.stdout), (1, ""))
+                self.assertIn(bad + message, result.stderr)
 
 
 if __name__ == "__main__":
