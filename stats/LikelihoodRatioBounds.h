@@ -1,0 +1,48 @@
+// Likelihood-ratio (profile-likelihood) confidence bounds of the probit model
+// P(response at x) = Phi((x - Mue) / Sigma).
+//
+// For theta one of Mue, Sigma, x_P = Mue + z_P Sigma and x_(1-P) = Mue - z_P
+// Sigma, the region at confidence C is
+//
+//   { theta : 2 (l_max - l_profile(theta)) <= chi-square_1(C) },
+//
+// l_profile maximised over the other parameter, l_max the maximum of the
+// log-likelihood (for a series without overlap its supremum, reached as Sigma
+// goes to 0). Every region is an interval, since the log-likelihood is concave
+// in (-Mue / Sigma, 1 / Sigma). Its ends are reported the way BerechneErgebnis
+// reports its asymptotic bounds: the Mue and Sigma bounds are both ends of
+// their regions, quantileUpper the upper end of the region of x_P and
+// quantileLower the lower end of the region of x_(1-P), each the end of a
+// two-sided region at confidence C. An end that does not exist is +inf or -inf;
+// Sigma's lower end without overlap is 0.
+//
+// The computation never asks anybody and never runs unbounded: its own
+// maximisations (Newton steps on concave functions, kept inside a bracket)
+// end for every input. It uses the accurate normal functions of numeric/,
+// not the approximations of the engine.
+#ifndef VANDMOD_STATS_LIKELIHOOD_RATIO_BOUNDS_H
+#define VANDMOD_STATS_LIKELIHOOD_RATIO_BOUNDS_H
+
+#include <cstdint>
+
+namespace stats {
+
+struct LikelihoodRatioBounds {
+    double mueLower, mueUpper;
+    double sigmaLower, sigmaUpper;
+    double quantileUpper;  // upper end of the region of the level with response probability P
+    double quantileLower;  // lower end of the region of the level with response probability 1 - P
+};
+
+// The six ends for the count shots at confidence and probability percent (each
+// accepted, as by BerechneErgebnis, strictly between 50 and 99.9999). A shot
+// is a response when its outcome code equals responseValue. All six are NaN
+// without shots, for a level that is not finite, or for a percent level out
+// of range.
+LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const std::uint8_t* outcomes,
+                                                   std::int32_t count, std::uint8_t responseValue,
+                                                   double confidence, double probability);
+
+}  // namespace stats
+
+#endif
