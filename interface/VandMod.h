@@ -90,6 +90,54 @@ typedef double(VANDMOD_CALL* BerechneErgebnisFn)(const double*, const uint8_t*, 
                                                   double*, double*, double*, double*, double*, double*, double*,
                                                   const int32_t*, const char*, const char*);
 
+/* The status of an evaluation, as BerechneLikelihoodGrenzen reports it. */
+#define VANDMOD_STATUS_OK 0                  /* the fit settled with a positive, finite Sigma */
+#define VANDMOD_STATUS_EMPTY 1               /* no shots */
+#define VANDMOD_STATUS_NO_OVERLAP 2          /* every response at or above every non-response, or
+                                                one kind of outcome only: no estimate exists */
+#define VANDMOD_STATUS_SIGMA_NOT_POSITIVE 3  /* the outcomes overlap, but the fit ended with Sigma <= 0 */
+#define VANDMOD_STATUS_STOPPED 4             /* the fit had not settled after 1001 passes */
+#define VANDMOD_STATUS_NOT_FINITE 5          /* Mue or Sigma not finite for another reason */
+#define VANDMOD_STATUS_BAD_INPUT (-1)        /* count outside 0..500 or a null input pointer */
+
+/* Tells whether BerechneErgebnis's fit of the series is an estimate at all,
+ * and gives likelihood-ratio (profile-likelihood) bounds beside its asymptotic
+ * ones. Inputs as for BerechneErgebnis; never asks the user anything.
+ *
+ *   status                    one of the VANDMOD_STATUS_ codes above. The fit
+ *                             is BerechneErgebnis's own; where it would ask
+ *                             whether to go on after 1001 passes, it stops as
+ *                             after the answer No, and the status is
+ *                             VANDMOD_STATUS_STOPPED.
+ *   mueUpper, mueLower        ends of the region of Mue
+ *   sigmaLower, sigmaUpper    ends of the region of Sigma (lower end 0 when the
+ *                             outcomes do not overlap)
+ *   quantileUpper             upper end of the region of the level at response
+ *                             probability probabilityLevel
+ *   quantileLower             lower end of the region of the level at response
+ *                             probability 100 - probabilityLevel
+ *
+ * Each region is {theta : 2 (l_max - l_profile(theta)) <= chi-square_1(C)}
+ * with C the confidence level, l_max the largest log-likelihood of the probit
+ * model (its supremum when the outcomes do not overlap): a two-sided region at
+ * confidence C, read as BerechneErgebnis's bounds are. An end that does not
+ * exist is +inf or -inf. All six are NaN for an empty series, a level that is
+ * not finite or a percent level out of range. Always returns 0.0 and writes
+ * every non-null output; a count outside 0..500 or a null input gives
+ * VANDMOD_STATUS_BAD_INPUT and NaN bounds, and the arrays are not read.
+ */
+VANDMOD_API double VANDMOD_CALL BerechneLikelihoodGrenzen(
+    const double* levels, const uint8_t* outcomes, const int32_t* count, const double* upperLimit,
+    const double* lowerLimit, const double* confidenceLevel, const double* probabilityLevel, int32_t* status,
+    double* mueUpper, double* mueLower, double* sigmaLower, double* sigmaUpper, double* quantileUpper,
+    double* quantileLower, const int32_t* polarity, const char* languageName, const char* folderPath);
+
+typedef double(VANDMOD_CALL* BerechneLikelihoodGrenzenFn)(const double*, const uint8_t*, const int32_t*,
+                                                           const double*, const double*, const double*,
+                                                           const double*, int32_t*, double*, double*, double*,
+                                                           double*, double*, double*, const int32_t*, const char*,
+                                                           const char*);
+
 /* Shows the modal information dialog: title, version, contact lines, a picture
  * and the program's web address. The caption is German for languageName
  * exactly "Deutsch", English for any other text or null. Returns 0 when the

@@ -1,4 +1,4 @@
-// Both calculation exports called from several threads at once: every thread
+// The calculation exports called from several threads at once: every thread
 // gets exactly what one thread alone gets, and a runaway fit asks only the
 // responder of the thread that runs it.
 #include <gtest/gtest.h>
@@ -50,6 +50,14 @@ Outcome EvaluateAll(int yesAnswers) {
         BerechneErgebnis(c.levels.data(), c.outcomes.data(), &n, &c.upper, &c.lower, &c.confidence, &c.probability,
                          &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &c.polarity, nullptr, nullptr);
         for (double value : r) outcome.Add(value);
+
+        std::int32_t status = -7;
+        double ends[6];
+        BerechneLikelihoodGrenzen(c.levels.data(), c.outcomes.data(), &n, &c.upper, &c.lower, &c.confidence,
+                                  &c.probability, &status, &ends[0], &ends[1], &ends[2], &ends[3], &ends[4],
+                                  &ends[5], &c.polarity, nullptr, nullptr);
+        outcome.Add(status);
+        for (double value : ends) outcome.Add(value);
     }
 
     rule_series::Series series;

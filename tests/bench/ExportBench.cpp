@@ -1,5 +1,6 @@
-// Time per call of the two exports on full-size series, and of the fit alone,
-// so that what the export adds around the fit can be seen.
+// Time per call of the exports on full-size series, and of the fit alone, so
+// that what the export adds around the fit can be seen; the status and
+// likelihood-ratio bounds also on a series of the size engineers fire.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,6 +75,48 @@ void FitMueSigma500(benchmark::State& state) {
     state.counters["passes"] = passes;
 }
 VANDMOD_BENCHMARK(FitMueSigma500);
+
+// Status and likelihood-ratio bounds: the first `shots` of the series the
+// next-level rule builds (an up-and-down test as fired), and the 500
+// overlapping shots.
+void BerechneLikelihoodGrenzen(benchmark::State& state, std::int32_t shots) {
+    std::vector<double> levels;
+    std::vector<std::uint8_t> outcomes;
+    double upper, lower;
+    if (shots < 500) {
+        rule_series::Series series;
+        rule_series::Build(series, [](const double* l, const std::uint8_t* o, std::int32_t count, double up,
+                                      double low, std::int32_t polarity) {
+            return BerechneBelastung(l, o, &count, &up, &low, &polarity, nullptr, nullptr);
+        });
+        levels.assign(series.levels, series.levels + shots);
+        outcomes.assign(series.outcomes, series.outcomes + shots);
+        upper = rule_series::kUpperLimit;
+        lower = rule_series::kLowerLimit;
+    } else {
+        const Overlapping s;
+        levels = s.levels;
+        outcomes = s.outcomes;
+        upper = s.upper;
+        lower = s.lower;
+    }
+    const double confidence = 90, probability = 90;
+    const std::int32_t polarity = 1;
+    std::int32_t status = -1;
+    double ends[6];
+    for (auto _ : state) {
+        ::BerechneLikelihoodGrenzen(levels.data(), outcomes.data(), &shots, &upper, &lower, &confidence,
+                                    &probability, &status, &ends[0], &ends[1], &ends[2], &ends[3], &ends[4],
+                                    &ends[5], &polarity, nullptr, nullptr);
+        benchmark::DoNotOptimize(ends);
+        benchmark::ClobberMemory();
+    }
+    state.counters["status"] = status;
+}
+BENCHMARK_CAPTURE(BerechneLikelihoodGrenzen, 30_shots, 30)
+    ->ComputeStatistics("min", Fastest)->ComputeStatistics("max", Slowest);
+BENCHMARK_CAPTURE(BerechneLikelihoodGrenzen, 500_shots, 500)
+    ->ComputeStatistics("min", Fastest)->ComputeStatistics("max", Slowest);
 
 void BerechneBelastung499(benchmark::State& state) {
     rule_series::Series series;

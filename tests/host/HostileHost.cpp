@@ -1,5 +1,6 @@
-// Calls BerechneBelastung and BerechneErgebnis the way a careless or hostile
-// host might, and checks that the DLL survives every call with the right answer:
+// Calls BerechneBelastung, BerechneErgebnis and BerechneLikelihoodGrenzen the
+// way a careless or hostile host might, and checks that the DLL survives every
+// call with the right answer:
 //
 //   1. counts out of range, with the caller's arrays ending at a no-access page;
 //   2. every pointer argument null in turn, and every argument at an odd address;
@@ -7,6 +8,8 @@
 //      zero, with inputs that overflow, divide by zero or are invalid;
 //   4. (32-bit) the stack misaligned by 4, 8 and 12 bytes at the call;
 //   5. two threads evaluating at once.
+//
+// BerechneLikelihoodGrenzen goes through 1 to 4 in a section of its own (6).
 //
 // A fault inside the DLL would take a spreadsheet down; here it ends the process.
 // A vectored exception handler names the case that faulted before the process
@@ -884,6 +887,209 @@ void CheckTwoThreads(host::Tally& tally, BerechneErgebnisFn evaluate,
     if (finished) CloseHandle(start);
 }
 
+// ---------------------------------------------------------------------------
+// 6. BerechneLikelihoodGrenzen: bad counts at a guard page, null and odd
+// pointers, a hostile floating-point state, a misaligned stack.
+
+// 7 inputs, the status, 6 ends, polarity, 2 texts.
+struct BoundsArgs {
+    void* p[17];
+};
+enum { kStatusArg = 7, kFirstEnd = 8, kEnds = 6, kBoundsPolarityArg = 14 };
+const char* const kBoundsArgNames[17] = {
+    "levels", "outcomes", "count", "upperLimit", "lowerLimit", "confidenceLevel", "probabilityLevel", "status",
+    "mueUpper", "mueLower", "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower", "polarity",
+    "languageName", "folderPath"};
+const int32_t kStaleStatus = -777;
+
+struct Bounds {
+    double returned = kStale;
+    int32_t status = kStaleStatus;
+    double end[kEnds] = {kStale, kStale, kStale, kStale, kStale, kStale};
+};
+
+double CallBounds(BerechneLikelihoodGrenzenFn bounds, const BoundsArgs& a) {
+    const auto d = [&](int i) { return static_cast<double*>(a.p[i]); };
+    return bounds(d(0), static_cast<const uint8_t*>(a.p[1]), static_cast<const int32_t*>(a.p[2]), d(3), d(4), d(5),
+                  d(6), static_cast<int32_t*>(a.p[7]), d(8), d(9), d(10), d(11), d(12), d(13),
+                  static_cast<const int32_t*>(a.p[14]), static_cast<const char*>(a.p[15]),
+                  static_cast<const char*>(a.p[16]));
+}
+
+BoundsArgs BindBounds(ResultInputs& in, Bounds& b) {
+    BoundsArgs a = {{Levels(in.levels), Outcomes(in.outcomes), &in.count, &in.upper, &in.lower, &in.confidence,
+                     &in.probability, &b.status}};
+    for (int i = 0; i < kEnds; ++i) a.p[kFirstEnd + i] = &b.end[i];
+    a.p[kBoundsPolarityArg] = &in.polarity;
+    a.p[15] = const_cast<char*>("Deutsch");
+    a.p[16] = const_cast<char*>("C:\\");
+    return a;
+}
+
+Bounds EvaluateBounds(BerechneLikelihoodGrenzenFn bounds, ResultInputs& in) {
+    Bounds b;
+    b.returned = CallBounds(bounds, BindBounds(in, b));
+    return b;
+}
+
+bool SameBounds(const Bounds& a, const Bounds& b, std::string& detail) {
+    if (a.status != b.status) {
+        detail = "status " + std::to_string(a.status) + ", expected " + std::to_string(b.status);
+        return false;
+    }
+    for (int i = 0; i < kEnds; ++i) {
+        if (!Same(a.end[i], b.end[i])) {
+            detail = std::string(kBoundsArgNames[kFirstEnd + i]) + " " + Number(a.end[i]) + ", expected " +
+                     Number(b.end[i]);
+            return false;
+        }
+    }
+    if (!Same(a.returned, b.returned)) {
+        detail = "returned " + Number(a.returned) + ", expected " + Number(b.returned);
+        return false;
+    }
+    return true;
+}
+
+bool BadInputAnswer(const Bounds& b, std::string& detail) {
+    detail = "returned " + Number(b.returned) + ", status " + std::to_string(b.status) + ", mueUpper " +
+             Number(b.end[0]);
+    for (double v : b.end) {
+        if (!std::isnan(v)) return false;
+    }
+    return b.returned == 0.0 && b.status == VANDMOD_STATUS_BAD_INPUT;
+}
+
+void CheckBounds(host::Tally& tally, BerechneLikelihoodGrenzenFn bounds,
+                 const std::vector<evaluation_cases::Case>& cases) {
+    const evaluation_cases::Case& full = FindCase(cases, "500 overlapping shots");
+    const evaluation_cases::Case& example = FindCase(cases, "eight-shot example");
+    ResultInputs plainFull = FromCase(full), plainExample = FromCase(example);
+    const Bounds referenceFull = EvaluateBounds(bounds, plainFull);
+    const Bounds referenceExample = EvaluateBounds(bounds, plainExample);
+    Row(tally, "BerechneLikelihoodGrenzen eight-shot example: status ok, finite ordered ends",
+        [&](std::string& detail) {
+            const Bounds& b = referenceExample;
+            detail = "status " + std::to_string(b.status) + ", Mue " + Number(b.end[1]) + ".." + Number(b.end[0]);
+            bool finite = true;
+            for (double v : b.end) finite = finite && std::isfinite(v);
+            return b.returned == 0.0 && b.status == VANDMOD_STATUS_OK && finite && b.end[1] < b.end[0] &&
+                   b.end[2] < b.end[3] && b.end[5] < b.end[4];
+        });
+
+    // Counts out of range with the arrays ending at a no-access page.
+    GuardedPage guard;
+    for (int which = 0; which < 2 && guard.ok(); ++which) {
+        for (int32_t count : {int32_t(500), int32_t(-1), int32_t(501), int32_t(INT_MAX), int32_t(INT_MIN)}) {
+            const bool valid = count == 500;
+            Row(tally, "BerechneLikelihoodGrenzen count " + CountText(count) + ", " + kBoundsArgNames[which] +
+                           " end at a no-access page: " + (valid ? "the 500-shot bounds" : "bad input"),
+                [&](std::string& detail) {
+                    ResultInputs in = FromCase(full);
+                    in.count = count;
+                    Bounds b;
+                    BoundsArgs args = BindBounds(in, b);
+                    args.p[which] = const_cast<void*>(AtGuard(guard, which, args.p[which], 500));
+                    b.returned = CallBounds(bounds, args);
+                    return valid ? SameBounds(b, referenceFull, detail) : BadInputAnswer(b, detail);
+                });
+        }
+    }
+
+    // Every pointer null in turn, then every argument at an odd address.
+    for (int i = 0; i < 17; ++i) {
+        const bool output = i >= kStatusArg && i < kFirstEnd + kEnds;
+        const bool text = i >= 15;
+        Row(tally, std::string("BerechneLikelihoodGrenzen ") + kBoundsArgNames[i] + " null: " +
+                       (output ? "skipped, the others written" : text ? "the bounds" : "bad input"),
+            [&](std::string& detail) {
+                ResultInputs in = FromCase(example);
+                Bounds b;
+                BoundsArgs args = BindBounds(in, b);
+                args.p[i] = nullptr;
+                b.returned = CallBounds(bounds, args);
+                if (!output && !text) return BadInputAnswer(b, detail);
+                Bounds expected = referenceExample;
+                if (i == kStatusArg) expected.status = kStaleStatus;
+                if (i >= kFirstEnd && i < kFirstEnd + kEnds) expected.end[i - kFirstEnd] = kStale;
+                return SameBounds(b, expected, detail);
+            });
+    }
+    Row(tally, "BerechneLikelihoodGrenzen every pointer null: 0.0", [&](std::string& detail) {
+        const BoundsArgs args = {};
+        const double returned = CallBounds(bounds, args);
+        detail = "returned " + Number(returned);
+        return returned == 0.0;
+    });
+    Row(tally, "BerechneLikelihoodGrenzen every argument at an odd address: the bounds", [&](std::string& detail) {
+        ResultInputs in = FromCase(example);
+        Bounds b;
+        BoundsArgs args = BindBounds(in, b);
+        OddPlaces odd;
+        const std::size_t n = in.levels.size();
+        const std::size_t sizes[7] = {n * sizeof(double), n, sizeof(int32_t), sizeof(double), sizeof(double),
+                                      sizeof(double), sizeof(double)};
+        for (int i = 0; i < 7; ++i) args.p[i] = odd.Put(args.p[i], sizes[i]);
+        args.p[kBoundsPolarityArg] = odd.Put(args.p[kBoundsPolarityArg], sizeof(int32_t));
+        void* status = odd.Put(&b.status, sizeof(int32_t));
+        args.p[kStatusArg] = status;
+        double* ends[kEnds];
+        for (int i = 0; i < kEnds; ++i) {
+            ends[i] = static_cast<double*>(odd.Put(&b.end[i], sizeof(double)));
+            args.p[kFirstEnd + i] = ends[i];
+        }
+        b.returned = CallBounds(bounds, args);
+        std::memcpy(&b.status, status, sizeof(int32_t));
+        for (int i = 0; i < kEnds; ++i) std::memcpy(&b.end[i], ends[i], sizeof(double));
+        return SameBounds(b, referenceExample, detail);
+    });
+
+    // A hostile floating-point state: the same answers, the state given back.
+    const double inf = INFINITY, nan = NAN;
+    const struct {
+        const char* name;
+        ResultInputs in;
+    } fpCases[] = {
+        {"eight-shot example", FromCase(example)},
+        {"empty series", {{}, {}, 0, 10, 0, 90, 90, 1}},
+        {"equal extremes", {{5, 5, 5, 5}, {1, 0, 1, 0}, 4, 10, 0, 90, 90, 1}},
+        {"levels +-DBL_MAX", {{-DBL_MAX, DBL_MAX, 0, 1}, {1, 0, 1, 0}, 4, DBL_MAX, -DBL_MAX, 90, 90, 1}},
+        {"a NaN level and an infinite one", {{4, 6, nan, inf}, {0, 1, 1, 0}, 4, 10, 0, 90, 90, 1}},
+        {"percent levels 100 and NaN", {{4, 6, 5, 7}, {0, 1, 0, 1}, 4, 10, 0, 100, nan, 1}},
+    };
+    for (const auto& c : fpCases) {
+        ResultInputs in = c.in;
+        const Bounds reference = EvaluateBounds(bounds, in);
+        for (const HostileState& state : HostileStates()) {
+            Row(tally, std::string("BerechneLikelihoodGrenzen ") + state.name + ": " + c.name,
+                [&](std::string& detail) {
+                    Bounds b;
+                    const BoundsArgs args = BindBounds(in, b);
+                    volatile double returned = kStale;
+                    const AfterCall seen = UnderControl(state.control, [&] { returned = CallBounds(bounds, args); });
+                    b.returned = returned;
+                    return ControlKept(seen, detail) && SameBounds(b, reference, detail);
+                });
+        }
+    }
+
+#if defined(__i386__)
+    for (uint32_t offset : {0u, 4u, 8u, 12u}) {
+        const std::string by = offset ? "misaligned by " + std::to_string(offset) : std::string("16-byte aligned");
+        Row(tally, "BerechneLikelihoodGrenzen, stack " + by + ": the 500-shot bounds, 68 bytes popped",
+            [&](std::string& detail) {
+                ResultInputs in = FromCase(full);
+                Bounds b;
+                const BoundsArgs args = BindBounds(in, b);
+                std::string contract;
+                b.returned = CallMisaligned(reinterpret_cast<const void*>(bounds), args.p, 17, offset, contract);
+                detail = contract;
+                return contract.empty() && SameBounds(b, referenceFull, detail);
+            });
+    }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -908,5 +1114,8 @@ int main(int argc, char** argv) {
         std::printf("n/a   stack misalignment: 32-bit hosts only\n");
 #endif
         CheckTwoThreads(tally, evaluate, cases);
+        const auto bounds =
+            host::ResolveExport<BerechneLikelihoodGrenzenFn>(tally, dll, "BerechneLikelihoodGrenzen", 68);
+        if (bounds) CheckBounds(tally, bounds, cases);
     });
 }

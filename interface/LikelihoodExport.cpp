@@ -1,0 +1,82 @@
+// BerechneLikelihoodGrenzen: the status of an evaluation and its
+// likelihood-ratio bounds, beside BerechneErgebnis.
+#include <cstring>
+#include <memory>
+
+#include "Boundary.h"
+#include "EvaluationStatus.h"
+#include "LikelihoodRatioBounds.h"
+#include "ResultStages.h"
+#include "VandMod.h"
+
+namespace {
+
+// The status and the six ends, in argument order.
+struct Outputs {
+    std::int32_t* status;
+    double* end[6];
+
+    void Write(std::int32_t code, const double (&values)[6]) const {
+        if (status) std::memcpy(status, &code, sizeof code);
+        for (int i = 0; i < 6; ++i) {
+            if (end[i]) std::memcpy(end[i], &values[i], sizeof(double));  // 4-byte aligned in 32-bit hosts
+        }
+    }
+    void WriteBadInput() const {
+        const double nan = vandmod::kQuietNaN;
+        Write(VANDMOD_STATUS_BAD_INPUT, {nan, nan, nan, nan, nan, nan});
+    }
+};
+
+}  // namespace
+
+VANDMOD_API double VANDMOD_CALL BerechneLikelihoodGrenzen(
+    const double* levels, const std::uint8_t* outcomes, const std::int32_t* count, const double* upperLimit,
+    const double* lowerLimit, const double* confidenceLevel, const double* probabilityLevel, std::int32_t* status,
+    double* mueUpper, double* mueLower, double* sigmaLower, double* sigmaUpper, double* quantileUpper,
+    double* quantileLower, const std::int32_t* polarity, const char* /*languageName*/, const char* /*folderPath*/) {
+    const Outputs outputs{status, {mueUpper, mueLower, sigmaLower, sigmaUpper, quantileUpper, quantileLower}};
+    return vandmod::Guarded([&]() -> double {
+        if (!levels || !outcomes || !count || !upperLimit || !lowerLimit || !confidenceLevel ||
+            !probabilityLevel || !polarity) {
+            outputs.WriteBadInput();
+            return 0.0;
+        }
+        const std::int32_t n = vandmod::ReadInt32(count);
+        if (n < 0 || n > Vandrix::Capacity) {
+            outputs.WriteBadInput();  // the arrays are not read
+            return 0.0;
+        }
+        const std::unique_ptr<Vandrix> record(new (std::nothrow) Vandrix);
+        if (!record) {
+            outputs.WriteBadInput();
+            return 0.0;
+        }
+        // Every input is read before the first output is written.
+        record->ResponseValue = vandmod::ReadInt32(polarity) != 0 ? 1 : 0;
+        record->UpperLimit = vandmod::ReadDouble(upperLimit);
+        record->LowerLimit = vandmod::ReadDouble(lowerLimit);
+        const double confidence = vandmod::ReadDouble(confidenceLevel);
+        const double probability = vandmod::ReadDouble(probabilityLevel);
+        vandmod::FillSeries(*record, levels, outcomes, n);
+
+        // The fit of BerechneErgebnis, to tell how it ends. Nobody is asked: a
+        // fit that has not settled after 1001 passes stops there, as after No.
+        bool stopped = false;
+        if (n > 0) {
+            stopped = FitMueSigma(*record, [](const RunawayState&) { return RunawayAnswer::Stop; }).Aborted;
+        }
+        const stats::EvaluationStatus fitStatus =
+            stats::ClassifyEvaluation(record->Levels.data(), record->Outcomes.data(), n, record->ResponseValue,
+                                      stopped, record->Mue, record->Sigma);
+        const stats::LikelihoodRatioBounds b =
+            stats::ComputeLikelihoodRatioBounds(record->Levels.data(), record->Outcomes.data(), n,
+                                                record->ResponseValue, confidence, probability);
+        outputs.Write(static_cast<std::int32_t>(fitStatus),
+                      {b.mueUpper, b.mueLower, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower});
+        return 0.0;
+    }, [&] {
+        outputs.WriteBadInput();
+        return 0.0;
+    });
+}
