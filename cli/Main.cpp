@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "EvaluationStatus.h"
 #include "Evaluation.h"
+#include "LikelihoodRatioBounds.h"
 #include "Plot.h"
 #include "Prompt.h"
 #include "ResultFields.h"
@@ -231,6 +234,13 @@ std::string JsonNumber(double value) {
     return std::string(text, end.ptr);
 }
 
+// A likelihood-ratio end: a number, "inf" or "-inf" for an end that does not
+// exist, null for none.
+std::string JsonEnd(double value) {
+    if (std::isinf(value)) return value > 0 ? "\"inf\"" : "\"-inf\"";
+    return JsonNumber(value);
+}
+
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -269,11 +279,41 @@ int Evaluate(const Options& options) {
 
     const ExportArrays arrays(e.series);
     double* r = e.results;
-    vandmod::EvaluateSeries(cli::ConsoleQuestion(), arrays.levels.data(), arrays.outcomes.data(), &arrays.count,
-                            &options.upper, &options.lower, &options.confidence, &options.probability, &r[0], &r[1],
-                            &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &options.polarity);
-    // The library's mark of a fit that the user stopped.
-    e.stopped = r[vandmod::kQuantileLower] == -1.0;
+    // The user's answers, noting a Stop: it decides the status.
+    const RunawayQuestion ask = cli::ConsoleQuestion();
+    bool stopped = false;
+    const RunawayQuestion noting = [&ask, &stopped](const RunawayState& state) {
+        const RunawayAnswer answer = ask(state);
+        stopped = stopped || answer == RunawayAnswer::Stop;
+        return answer;
+    };
+    vandmod::EvaluateSeries(noting, arrays.levels.data(), arrays.outcomes.data(), &arrays.count, &options.upper,
+                            &options.lower, &options.confidence, &options.probability, &r[0], &r[1], &r[2], &r[3],
+                            &r[4], &r[5], &r[6], &r[7], &r[8], &options.polarity);
+    e.stopped = stopped;
+    const std::uint8_t responseValue = options.polarity != 0 ? 1 : 0;
+    e.status = stats::ClassifyEvaluation(arrays.levels.data(), arrays.outcomes.data(), arrays.count, responseValue,
+                                         stopped, r[vandmod::kMue], r[vandmod::kSigma]);
+    e.likelihoodRatio = stats::ComputeLikelihoodRatioBounds(arrays.levels.data(), arrays.outcomes.data(),
+                                                            arrays.count, responseValue, options.confidence,
+                                                            options.probability);
+    if (e.status != stats::EvaluationStatus::Ok) {
+        std::fprintf(stderr, "vandmod: status %s: %s\n", stats::StatusName(e.status),
+                     stats::StatusExplanation(e.status));
+    }
+    const stats::LikelihoodRatioBounds& lr = e.likelihoodRatio;
+    const struct {
+        const char* json;
+        const char* text;
+        double value;
+    } ends[] = {
+        {"mueLower", "lrMueLower", lr.mueLower},
+        {"mueUpper", "lrMueUpper", lr.mueUpper},
+        {"sigmaLower", "lrSigmaLower", lr.sigmaLower},
+        {"sigmaUpper", "lrSigmaUpper", lr.sigmaUpper},
+        {"quantileUpper", "lrQuantileUpper", lr.quantileUpper},
+        {"quantileLower", "lrQuantileLower", lr.quantileLower},
+    };
 
     if (!options.plot.empty()) {
         std::ofstream out(options.plot, std::ios::binary | std::ios::trunc);
@@ -288,14 +328,20 @@ int Evaluate(const Options& options) {
     if (options.json) {
         std::printf("{\n");
         for (int i = 0; i < vandmod::kResultCount; ++i) {
-            std::printf("  \"%s\": %s%s\n", vandmod::kResultFields[i].name, JsonNumber(r[i]).c_str(),
-                        i + 1 < vandmod::kResultCount ? "," : "");
+            std::printf("  \"%s\": %s,\n", vandmod::kResultFields[i].name, JsonNumber(r[i]).c_str());
         }
-        std::printf("}\n");
+        std::printf("  \"status\": \"%s\",\n  \"likelihoodRatio\": {\n", stats::StatusName(e.status));
+        for (std::size_t i = 0; i < std::size(ends); ++i) {
+            std::printf("    \"%s\": %s%s\n", ends[i].json, JsonEnd(ends[i].value).c_str(),
+                        i + 1 < std::size(ends) ? "," : "");
+        }
+        std::printf("  }\n}\n");
     } else {
         for (int i = 0; i < vandmod::kResultCount; ++i) {
             std::printf("%-15s %s\n", vandmod::kResultFields[i].name, TextNumber(r[i]).c_str());
         }
+        std::printf("%-15s %s\n", "status", stats::StatusName(e.status));
+        for (const auto& end : ends) std::printf("%-15s %s\n", end.text, TextNumber(end.value).c_str());
     }
     return kOk;
 }

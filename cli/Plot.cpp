@@ -16,7 +16,7 @@ using namespace vandmod;  // the result fields
 
 // Page layout in pixels: two panels one above the other with the same plot
 // width, and a column on the right for the legends and the results.
-constexpr double kWidth = 940, kHeight = 770;
+constexpr double kWidth = 940, kHeight = 870;
 constexpr double kPlotLeft = 80, kPlotRight = 620, kColumn = 655;
 constexpr double kHistoryTop = 100, kHistoryBottom = 340;
 constexpr double kCurveTop = 430, kCurveBottom = 690;
@@ -25,6 +25,7 @@ const char* const kResponseColour = "#c62828";
 const char* const kNonResponseColour = "#1565c0";
 const char* const kMueColour = "#2e7d32";
 const char* const kQuantileColour = "#6a1b9a";
+const char* const kLikelihoodColour = "#e65100";  // the likelihood-ratio bounds
 
 std::string Format(const char* format, double value) {
     char text[64];
@@ -50,6 +51,21 @@ std::string Escape(const std::string& text) {
         }
     }
     return out;
+}
+
+// Text broken into lines of at most width characters, at blanks.
+std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines(1);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find(' ', from);
+        if (to == std::string::npos) to = text.size();
+        const std::string word = text.substr(from, to - from);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        from = to + 1;
+    }
+    return lines;
 }
 
 // A linear map from data values to pixels.
@@ -159,9 +175,13 @@ Scale LevelRange(const Evaluation& e) {
     }
     const double span = hi > lo ? hi - lo : std::max(1.0, std::fabs(hi));
     const double reachLo = lo - span, reachHi = hi + span;
-    for (const ResultField r : {kMue, kMueUpper, kMueLower, kQuantileUpper, kQuantileLower}) {
-        const double v = e.results[r];
-        if (r == kQuantileLower && e.stopped) continue;  // the stop marker, not a level
+    // Without an estimate nothing of the fit is drawn, so nothing widens the range.
+    const stats::LikelihoodRatioBounds& lr = e.likelihoodRatio;
+    const double fitted[] = {e.results[kMue],           e.results[kMueUpper],     e.results[kMueLower],
+                             e.results[kQuantileUpper], e.results[kQuantileLower], lr.mueLower,
+                             lr.mueUpper,               lr.quantileUpper,          lr.quantileLower};
+    for (const double v : fitted) {
+        if (e.status != stats::EvaluationStatus::Ok) break;
         if (std::isfinite(v) && v >= reachLo && v <= reachHi) {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -232,27 +252,57 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
         }
     }
 
+    const bool estimate = e.status == stats::EvaluationStatus::Ok;
+
     // Mue with its confidence interval as a band.
-    if (level.Shows(r[kMueLower]) && level.Shows(r[kMueUpper])) {
+    if (estimate && level.Shows(r[kMueLower]) && level.Shows(r[kMueUpper])) {
         const double a = level(std::min(r[kMueLower], r[kMueUpper]));
         const double b = level(std::max(r[kMueLower], r[kMueUpper]));
         svg << "<rect class=\"mue-bounds\" x=\"" << Px(a) << "\" y=\"" << Px(kCurveTop) << "\" width=\"" << Px(b - a)
             << "\" height=\"" << Px(kCurveBottom - kCurveTop) << "\" fill=\"" << kMueColour
             << "\" fill-opacity=\"0.12\"/>\n";
     }
-    if (level.Shows(r[kMue])) svg.Marker(level(r[kMue]), kMueColour, "", "Mue " + Value(r[kMue]));
-    if (level.Shows(r[kQuantileUpper])) {
+    if (estimate && level.Shows(r[kMue])) svg.Marker(level(r[kMue]), kMueColour, "", "Mue " + Value(r[kMue]));
+    if (estimate && level.Shows(r[kQuantileUpper])) {
         svg.Marker(level(r[kQuantileUpper]), kQuantileColour, "6 3", "quantileUpper " + Value(r[kQuantileUpper]));
     }
-    if (!e.stopped && level.Shows(r[kQuantileLower])) {
+    if (estimate && level.Shows(r[kQuantileLower])) {
         svg.Marker(level(r[kQuantileLower]), kQuantileColour, "6 3", "quantileLower " + Value(r[kQuantileLower]));
+    }
+
+    // The likelihood-ratio bounds beside them: Mue's interval as a bar near the
+    // top (an arrow where it runs off the panel or has no end), the quantile
+    // ends as dotted markers.
+    const stats::LikelihoodRatioBounds& lr = e.likelihoodRatio;
+    if (estimate && !std::isnan(lr.mueLower) && !std::isnan(lr.mueUpper)) {
+        const double y = kCurveTop + 40;
+        const double a = level(std::max(lr.mueLower, level.lo)), b = level(std::min(lr.mueUpper, level.hi));
+        svg << "<g class=\"lr-mue-bounds\">\n";
+        svg.Line(a, y, b, y, "stroke=\"" + std::string(kLikelihoodColour) + "\" stroke-width=\"2\"");
+        for (const auto& end : {std::make_pair(lr.mueLower, a), std::make_pair(lr.mueUpper, b)}) {
+            if (level.Shows(end.first)) {
+                svg.Line(end.second, y - 6, end.second, y + 6,
+                         "stroke=\"" + std::string(kLikelihoodColour) + "\" stroke-width=\"2\"");
+            } else {  // beyond the panel
+                const double tip = end.second + (end.second == a ? -6 : 6);
+                svg << "<path d=\"M" << Px(end.second) << "," << Px(y - 5) << " L" << Px(tip) << "," << Px(y)
+                    << " L" << Px(end.second) << "," << Px(y + 5) << "\" fill=\"" << kLikelihoodColour << "\"/>\n";
+            }
+        }
+        svg << "</g>\n";
+    }
+    if (estimate && level.Shows(lr.quantileUpper)) {
+        svg.Marker(level(lr.quantileUpper), kLikelihoodColour, "2 3", "LR quantileUpper " + Value(lr.quantileUpper));
+    }
+    if (estimate && level.Shows(lr.quantileLower)) {
+        svg.Marker(level(lr.quantileLower), kLikelihoodColour, "2 3", "LR quantileLower " + Value(lr.quantileLower));
     }
 
     // The fitted model itself, P(response at x) = NormalCdf((x - Mue) / Sigma),
     // and the same curve with the corrected Sigma to which the quantile bounds
     // belong.
     const auto curve = [&](double sigma, const std::string& style, const char* name) {
-        if (!(std::isfinite(r[kMue]) && std::isfinite(sigma) && sigma > 0)) return false;
+        if (!estimate || !(std::isfinite(r[kMue]) && std::isfinite(sigma) && sigma > 0)) return false;
         svg << "<path class=\"" << name << "\" fill=\"none\" " << style << " d=\"";
         const int steps = 240;
         for (int i = 0; i <= steps; ++i) {
@@ -264,11 +314,17 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     };
     curve(r[kSigmaCorrected], "stroke=\"#444\" stroke-width=\"1.2\" stroke-dasharray=\"5 4\"", "curve-corrected");
     if (!curve(r[kSigma], "stroke=\"#111\" stroke-width=\"2.2\"", "curve")) {
-        const std::string why = std::isnan(r[kSigma]) || std::isnan(r[kMue])
-                                    ? "No fitted curve: the fit gave no value."
-                                    : "No fitted curve: the fitted Sigma is not positive.";
-        svg.Text((kPlotLeft + kPlotRight) / 2, (kCurveTop + kCurveBottom) / 2, why,
-                 "text-anchor=\"middle\" fill=\"#b00020\"");
+        // Why there is no curve, in words, on two lines: status, then meaning.
+        const double middle = (kCurveTop + kCurveBottom) / 2;
+        const std::string status = estimate ? "ok" : stats::StatusName(e.status);
+        svg.Text((kPlotLeft + kPlotRight) / 2, middle - 10, "No fitted curve (status " + status + "):",
+                 "class=\"no-estimate\" text-anchor=\"middle\" fill=\"#b00020\"");
+        double y = middle + 8;
+        for (const std::string& line :
+             Wrap(estimate ? "the fit gave no curve to draw." : stats::StatusExplanation(e.status), 80)) {
+            svg.Text((kPlotLeft + kPlotRight) / 2, y, line, "text-anchor=\"middle\" font-size=\"11\" fill=\"#b00020\"");
+            y += 15;
+        }
     }
 
     // Responses at 1, non-responses at 0; repeated levels stack inward so that
@@ -306,34 +362,57 @@ void Legend(Svg& svg, const Evaluation& e) {
     svg.Line(kColumn, y, kColumn + 14, y, "stroke=\"#555\" stroke-width=\"1.5\" stroke-dasharray=\"4 2\"");
     svg.Text(kColumn + 18, y + 4, "lower and upper limit");
 
+    // The fit's keys only where the fit is drawn.
     y = kCurveTop + 10;
-    svg.Line(kColumn, y, kColumn + 14, y, "stroke=\"#111\" stroke-width=\"2.2\"");
-    svg.Text(kColumn + 18, y + 4, "fitted curve, Sigma " + Value(e.results[kSigma]));
-    y += 20;
-    svg.Line(kColumn, y, kColumn + 14, y, "stroke=\"#444\" stroke-width=\"1.2\" stroke-dasharray=\"5 4\"");
-    svg.Text(kColumn + 18, y + 4, "with corrected Sigma " + Value(e.results[kSigmaCorrected]));
-    y += 20;
-    svg << "<rect x=\"" << Px(kColumn) << "\" y=\"" << Px(y - 6) << "\" width=\"14\" height=\"12\" fill=\""
-        << kMueColour << "\" fill-opacity=\"0.25\"/>\n";
-    svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6, "stroke=\"" + std::string(kMueColour) + "\" stroke-width=\"1.5\"");
-    svg.Text(kColumn + 18, y + 4, "Mue, " + Value(e.confidence) + " % confidence bounds");
-    y += 20;
-    svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6,
-             "stroke=\"" + std::string(kQuantileColour) + "\" stroke-width=\"1.5\" stroke-dasharray=\"3 2\"");
-    svg.Text(kColumn + 18, y + 4, "level bounds at " + Value(e.probability) + " % and " +
-                                      Value(100 - e.probability) + " %");
+    if (e.status == stats::EvaluationStatus::Ok) {
+        svg.Line(kColumn, y, kColumn + 14, y, "stroke=\"#111\" stroke-width=\"2.2\"");
+        svg.Text(kColumn + 18, y + 4, "fitted curve, Sigma " + Value(e.results[kSigma]));
+        y += 20;
+        svg.Line(kColumn, y, kColumn + 14, y, "stroke=\"#444\" stroke-width=\"1.2\" stroke-dasharray=\"5 4\"");
+        svg.Text(kColumn + 18, y + 4, "with corrected Sigma " + Value(e.results[kSigmaCorrected]));
+        y += 20;
+        svg << "<rect x=\"" << Px(kColumn) << "\" y=\"" << Px(y - 6) << "\" width=\"14\" height=\"12\" fill=\""
+            << kMueColour << "\" fill-opacity=\"0.25\"/>\n";
+        svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6,
+                 "stroke=\"" + std::string(kMueColour) + "\" stroke-width=\"1.5\"");
+        svg.Text(kColumn + 18, y + 4, "Mue, " + Value(e.confidence) + " % confidence bounds");
+        y += 20;
+        svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6,
+                 "stroke=\"" + std::string(kQuantileColour) + "\" stroke-width=\"1.5\" stroke-dasharray=\"3 2\"");
+        svg.Text(kColumn + 18, y + 4, "level bounds at " + Value(e.probability) + " % and " +
+                                          Value(100 - e.probability) + " %");
+        y += 20;
+        svg.Line(kColumn, y, kColumn + 14, y, "stroke=\"" + std::string(kLikelihoodColour) + "\" stroke-width=\"2\"");
+        svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6,
+                 "stroke=\"" + std::string(kLikelihoodColour) + "\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"");
+        svg.Text(kColumn + 18, y + 4, "likelihood-ratio bounds of both");
+    } else {
+        svg.Text(kColumn, y + 4, "No estimate: status " + std::string(stats::StatusName(e.status)),
+                 "fill=\"#b00020\"");
+    }
     svg << "</g>\n";
 
-    // The nine numbers as the evaluation gives them.
+    // The numbers as the evaluation gives them: the nine results, the
+    // status, the six likelihood-ratio ends.
     y += 36;
     svg << "<g id=\"results\" font-size=\"12\">\n";
     svg.Text(kColumn, y, "Results", "font-weight=\"bold\"");
-    for (int i = 0; i < kResultCount; ++i) {
-        y += 17;
-        svg.Text(kColumn, y, kResultFields[i].name);
-        svg.Text(kWidth - 20, y, std::isnan(e.results[i]) ? "NaN" : Format("%.6g", e.results[i]),
-                 "text-anchor=\"end\"");
-    }
+    const auto row = [&](const std::string& name, const std::string& value) {
+        y += 16;
+        svg.Text(kColumn, y, name);
+        svg.Text(kWidth - 20, y, value, "text-anchor=\"end\"");
+    };
+    const auto number = [](double v) { return std::isnan(v) ? std::string("NaN") : Format("%.6g", v); };
+    for (int i = 0; i < kResultCount; ++i) row(kResultFields[i].name, number(e.results[i]));
+    row("status", stats::StatusName(e.status));
+    y += 10;
+    svg.Text(kColumn, y + 16, "Likelihood-ratio bounds", "font-weight=\"bold\"");
+    y += 16;
+    const stats::LikelihoodRatioBounds& lr = e.likelihoodRatio;
+    const std::pair<const char*, double> ends[] = {{"mueLower", lr.mueLower},         {"mueUpper", lr.mueUpper},
+                                                   {"sigmaLower", lr.sigmaLower},     {"sigmaUpper", lr.sigmaUpper},
+                                                   {"quantileUpper", lr.quantileUpper}, {"quantileLower", lr.quantileLower}};
+    for (const auto& end : ends) row(end.first, number(end.second));
     if (e.stopped) {
         svg.Text(kColumn, y + 22, "Fit stopped before it settled:", "fill=\"#b00020\"");
         svg.Text(kColumn, y + 38, "quantileLower is the stop marker -1.", "fill=\"#b00020\"");

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "EvaluationStatus.h"
+#include "LikelihoodRatioBounds.h"
 #include "ResultFields.h"
 #include "SeriesFile.h"
 
@@ -17,6 +19,8 @@ struct Evaluation {
     double confidence = 90, probability = 90;
     double results[vandmod::kResultCount] = {};  // in the order of vandmod::ResultField
     bool stopped = false;  // the user ended a fit that had not settled
+    stats::EvaluationStatus status = stats::EvaluationStatus::Ok;
+    stats::LikelihoodRatioBounds likelihoodRatio{};
 };
 
 // The SVG document: on top the test history (level against shot number, the

@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
     const auto evaluate = dll ? reinterpret_cast<BerechneErgebnisFn>(
                                     reinterpret_cast<void*>(GetProcAddress(dll, "BerechneErgebnis")))
                               : nullptr;
-    if (!next || !evaluate) {
+    const auto bounds = dll ? reinterpret_cast<BerechneLikelihoodGrenzenFn>(reinterpret_cast<void*>(
+                                  GetProcAddress(dll, "BerechneLikelihoodGrenzen")))
+                            : nullptr;
+    if (!next || !evaluate || !bounds) {
         std::fprintf(stderr, "cannot load the exports of %s\n", argv[1]);
         return 1;
     }
@@ -66,6 +69,25 @@ int main(int argc, char** argv) {
     std::printf("Evaluation at %g %% confidence, response probability %g %%:\n", confidence, probability);
     for (int i = 0; i < vandmod::kResultCount; ++i) {
         std::printf("  %-15s %-12.6g %s\n", vandmod::kResultFields[i].name, r[i], vandmod::kResultFields[i].meaning);
+    }
+
+    // Whether that is an estimate at all, and the likelihood-ratio bounds beside
+    // the asymptotic ones (mueUpper .. quantileLower above).
+    int32_t status = 0;
+    double lr[6];
+    bounds(levels.data(), outcomes.data(), &count, &upper, &lower, &confidence, &probability, &status, &lr[0], &lr[1],
+           &lr[2], &lr[3], &lr[4], &lr[5], &polarity, "English", "");
+    const char* const words[] = {"ok", "empty", "no-overlap", "sigma-not-positive", "stopped", "not-finite"};
+    std::printf("\nStatus:      %s\n", status >= 0 && status <= 5 ? words[status] : "bad input");
+    std::printf("Bounds at %g %% confidence:        asymptotic   likelihood-ratio\n", confidence);
+    const struct {
+        const char* name;
+        int result;  // index among the nine results
+    } rows[] = {{"mueUpper", vandmod::kMueUpper},         {"mueLower", vandmod::kMueLower},
+                {"sigmaLower", vandmod::kSigmaLower},     {"sigmaUpper", vandmod::kSigmaUpper},
+                {"quantileUpper", vandmod::kQuantileUpper}, {"quantileLower", vandmod::kQuantileLower}};
+    for (int i = 0; i < 6; ++i) {
+        std::printf("  %-31s %12.6g %18.6g\n", rows[i].name, r[rows[i].result], lr[i]);
     }
     FreeLibrary(dll);
     return 0;

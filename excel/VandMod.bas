@@ -12,6 +12,14 @@ Attribute VB_Name = "VandMod"
 '       an array formula over one row of nine cells: Mue, Sigma, corrected
 '       Sigma, Mue upper and lower bound, Sigma lower and upper bound, upper
 '       and lower quantile bound
+'   =VandStatus(levels, outcomes, upper, lower [, polarity])
+'       whether the evaluation is an estimate at all, as a word: ok, empty,
+'       no-overlap, sigma-not-positive, stopped, not-finite
+'   =VandLikelihoodBounds(levels, outcomes, upper, lower [, confidence, probability, polarity])
+'       an array formula over one row of six cells: the likelihood-ratio
+'       bounds in VandEvaluate's order, Mue upper and lower bound, Sigma lower
+'       and upper bound, upper and lower quantile bound; a bound that does not
+'       exist is the text "inf" or "-inf"
 '   =VandInfo([language])   shows the information dialog
 '
 ' levels and outcomes are ranges of the same size, one cell per shot, in shot
@@ -42,6 +50,17 @@ Private Declare PtrSafe Function BerechneErgebnis Lib "VandMod.dll" ( _
     ByRef polarity As Long, _
     ByVal languageName As String, ByVal folderPath As String) As Double
 
+Private Declare PtrSafe Function BerechneLikelihoodGrenzen Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, _
+    ByRef confidenceLevel As Double, ByRef probabilityLevel As Double, _
+    ByRef status As Long, _
+    ByRef mueUpper As Double, ByRef mueLower As Double, _
+    ByRef sigmaLower As Double, ByRef sigmaUpper As Double, _
+    ByRef quantileUpper As Double, ByRef quantileLower As Double, _
+    ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
 Private Declare PtrSafe Function ShowInfo Lib "VandMod.dll" ( _
     ByVal languageName As String, ByVal folderPath As String) As Long
 
@@ -58,6 +77,17 @@ Private Declare Function BerechneErgebnis Lib "VandMod.dll" ( _
     ByRef upperLimit As Double, ByRef lowerLimit As Double, _
     ByRef confidenceLevel As Double, ByRef probabilityLevel As Double, _
     ByRef mue As Double, ByRef sigma As Double, ByRef sigmaCorrected As Double, _
+    ByRef mueUpper As Double, ByRef mueLower As Double, _
+    ByRef sigmaLower As Double, ByRef sigmaUpper As Double, _
+    ByRef quantileUpper As Double, ByRef quantileLower As Double, _
+    ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
+Private Declare Function BerechneLikelihoodGrenzen Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, _
+    ByRef confidenceLevel As Double, ByRef probabilityLevel As Double, _
+    ByRef status As Long, _
     ByRef mueUpper As Double, ByRef mueLower As Double, _
     ByRef sigmaLower As Double, ByRef sigmaUpper As Double, _
     ByRef quantileUpper As Double, ByRef quantileLower As Double, _
@@ -109,6 +139,28 @@ Private Function IsFiniteDouble(ByVal x As Double) As Boolean
     d.Value = x
     LSet w = d
     IsFiniteDouble = ((w.High And &H7FF00000) <> &H7FF00000)
+End Function
+
+' True for NaN only.
+Private Function IsNaNDouble(ByVal x As Double) As Boolean
+    Dim d As DoubleValue, w As DoubleWords
+    d.Value = x
+    LSet w = d
+    IsNaNDouble = Not IsFiniteDouble(x) And ((w.High And &HFFFFF) <> 0 Or w.Low <> 0)
+End Function
+
+' A likelihood-ratio end: the number, "inf" or "-inf" for an end that does not
+' exist, #NUM! for none.
+Private Function CellEnd(ByVal x As Double) As Variant
+    If IsFiniteDouble(x) Then
+        CellEnd = x
+    ElseIf IsNaNDouble(x) Then
+        CellEnd = CVErr(xlErrNum)
+    ElseIf x > 0 Then
+        CellEnd = "inf"
+    Else
+        CellEnd = "-inf"
+    End If
 End Function
 
 Private Function CellValue(ByVal x As Double) As Variant
@@ -192,6 +244,64 @@ Public Function VandEvaluate(levels As Range, outcomes As Range, ByVal upper As 
         row(1, i) = CellValue(r(i))
     Next i
     VandEvaluate = row
+End Function
+
+' Status and likelihood-ratio bounds of the series through the DLL; False when
+' the series cannot be read (#VALUE!) or the DLL not loaded (#N/A), with the
+' error in failure.
+Private Function LikelihoodRatio(levels As Range, outcomes As Range, ByVal upper As Double, ByVal lower As Double, _
+                                 ByVal confidence As Double, ByVal probability As Double, ByVal polarity As Long, _
+                                 status As Long, ends() As Double, failure As Variant) As Boolean
+    Dim lv() As Double, oc() As Byte, n As Long
+    n = ReadSeries(levels, outcomes, MaxShots, lv, oc)
+    If n < 0 Then
+        failure = CVErr(xlErrValue)
+    ElseIf Not DllReady() Then
+        failure = CVErr(xlErrNA)
+    Else
+        ReDim ends(1 To 6)
+        BerechneLikelihoodGrenzen lv(0), oc(0), n, upper, lower, confidence, probability, status, _
+                                  ends(1), ends(2), ends(3), ends(4), ends(5), ends(6), _
+                                  polarity, CalculationLanguage, ThisWorkbook.Path
+        LikelihoodRatio = True
+    End If
+End Function
+
+' Whether the evaluation of the series is an estimate, as a word.
+Public Function VandStatus(levels As Range, outcomes As Range, ByVal upper As Double, ByVal lower As Double, _
+                           Optional ByVal polarity As Long = 1) As Variant
+    Dim status As Long, ends() As Double, failure As Variant
+    If Not LikelihoodRatio(levels, outcomes, upper, lower, 90, 90, polarity, status, ends, failure) Then
+        VandStatus = failure
+        Exit Function
+    End If
+    Select Case status
+        Case 0: VandStatus = "ok"
+        Case 1: VandStatus = "empty"
+        Case 2: VandStatus = "no-overlap"
+        Case 3: VandStatus = "sigma-not-positive"
+        Case 4: VandStatus = "stopped"
+        Case 5: VandStatus = "not-finite"
+        Case Else: VandStatus = CVErr(xlErrValue)
+    End Select
+End Function
+
+' The likelihood-ratio bounds as one row of six values; confidence and
+' probability in percent (90 means 90 %).
+Public Function VandLikelihoodBounds(levels As Range, outcomes As Range, ByVal upper As Double, _
+                                     ByVal lower As Double, Optional ByVal confidence As Double = 90, _
+                                     Optional ByVal probability As Double = 90, _
+                                     Optional ByVal polarity As Long = 1) As Variant
+    Dim status As Long, ends() As Double, failure As Variant, row(1 To 1, 1 To 6) As Variant, i As Long
+    If Not LikelihoodRatio(levels, outcomes, upper, lower, confidence, probability, polarity, status, ends, _
+                           failure) Then
+        VandLikelihoodBounds = failure
+        Exit Function
+    End If
+    For i = 1 To 6
+        row(1, i) = CellEnd(ends(i))
+    Next i
+    VandLikelihoodBounds = row
 End Function
 
 ' Shows the information dialog, captioned in German for "Deutsch" and in

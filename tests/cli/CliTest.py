@@ -38,6 +38,9 @@ _REFERENCE = _header("tests/common/ReferenceResults.h")
 REFERENCE = [float(v) for v in re.search(r"kExampleResults\[9\] = \{([^}]*)\}", _REFERENCE).group(1).split(",")]
 assert len(NAMES) == 9 and len(REFERENCE) == 9, (NAMES, REFERENCE)
 SVG = "{http://www.w3.org/2000/svg}"
+STATUS_WORDS = {0: "ok", 1: "empty", 2: "no-overlap", 3: "sigma-not-positive", 4: "stopped", 5: "not-finite"}
+LR_NAMES = ["mueLower", "mueUpper", "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower"]
+LR_TEXT = ["lrMueLower", "lrMueUpper", "lrSigmaLower", "lrSigmaUpper", "lrQuantileUpper", "lrQuantileLower"]
 
 # The bundled series as the tests know it independently of the file.
 EXAMPLE_LEVELS = [4, 6, 5, 7, 6, 5, 4, 6]
@@ -65,6 +68,9 @@ class Library:
         self.evaluate = lib.BerechneErgebnis
         self.evaluate.argtypes = [D, B, I, D, D, D, D] + [D] * 9 + [I, S, S]
         self.evaluate.restype = ctypes.c_double
+        self.bounds = lib.BerechneLikelihoodGrenzen
+        self.bounds.argtypes = [D, B, I, D, D, D, D, I] + [D] * 6 + [I, S, S]
+        self.bounds.restype = ctypes.c_double
 
     @staticmethod
     def _series(levels, outcomes):
@@ -83,6 +89,19 @@ class Library:
         self.evaluate(*self._series(levels, outcomes), d(upper), d(lower), d(confidence), d(probability),
                       *[ctypes.byref(o) for o in out], ctypes.byref(ctypes.c_int32(polarity)), b"English", b"")
         return [o.value for o in out]
+
+    def likelihood_ratio(self, levels, outcomes, lower, upper, confidence=90, probability=90, polarity=1):
+        """The status as a word and the six ends, in the order of the CLI's JSON."""
+        d = lambda v: ctypes.byref(ctypes.c_double(v))
+        status = ctypes.c_int32(-7)
+        out = [ctypes.c_double() for _ in range(6)]  # mueUpper, mueLower, sigmaLower, sigmaUpper, qU, qL
+        self.bounds(*self._series(levels, outcomes), d(upper), d(lower), d(confidence), d(probability),
+                    ctypes.byref(status), *[ctypes.byref(o) for o in out], ctypes.byref(ctypes.c_int32(polarity)),
+                    b"English", b"")
+        mue_upper, mue_lower, sigma_lower, sigma_upper, q_upper, q_lower = [o.value for o in out]
+        return STATUS_WORDS[status.value], {
+            "mueLower": mue_lower, "mueUpper": mue_upper, "sigmaLower": sigma_lower, "sigmaUpper": sigma_upper,
+            "quantileUpper": q_upper, "quantileLower": q_lower}
 
 
 RUNNER = os.environ.get("VANDMOD_RUN_UNDER_WINE", "").split()
@@ -107,10 +126,15 @@ class TempFiles(unittest.TestCase):
             f.write(content)
         return path
 
-    def assertSucceeds(self, result):
+    def assertSucceeds(self, result, status="ok"):
+        """Exit 0 and nothing on standard error but the warning for a status other than ok."""
         self.assertEqual(result.returncode, 0, result.stderr)
         if not RUNNER:  # Wine may have its own say on standard error
-            self.assertEqual(result.stderr, "")
+            if status == "ok":
+                self.assertEqual(result.stderr, "")
+            else:
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith(f"vandmod: status {status}: "), result.stderr)
         return result.stdout
 
 
@@ -145,20 +169,61 @@ class EndToEnd(TempFiles):
                 for key, value in options.items():
                     args += [f"--{key}", value]
                 expected = lib.results(levels, outcomes, 0, 10, **options)
+                status, ends = lib.likelihood_ratio(levels, outcomes, 0, 10, **options)
+                text = lambda v: "NaN" if math.isnan(v) else "%.15g" % v
 
-                names, values = text_results(self.assertSucceeds(run(*args)))
-                self.assertEqual(names, NAMES)
-                self.assertEqual(values, ["NaN" if math.isnan(v) else "%.15g" % v for v in expected])
+                names, values = text_results(self.assertSucceeds(run(*args), status))
+                self.assertEqual(names, NAMES + ["status"] + LR_TEXT)
+                self.assertEqual(values, [text(v) for v in expected] + [status] + [text(ends[n]) for n in LR_NAMES])
 
-                fields = json.loads(self.assertSucceeds(run(*args, "--json")))
-                self.assertEqual(list(fields), NAMES)
+                fields = json.loads(self.assertSucceeds(run(*args, "--json"), status))
+                self.assertEqual(list(fields), NAMES + ["status", "likelihoodRatio"])
                 self.assertEqual([fields[n] for n in NAMES], [None if math.isnan(v) else v for v in expected])
+                self.assertEqual(fields["status"], status)
+                self.assertEqual(list(fields["likelihoodRatio"]), LR_NAMES)
+                self.assertEqual([fields["likelihoodRatio"][n] for n in LR_NAMES],
+                                 [None if math.isnan(v) else "inf" if v == math.inf else "-inf" if v == -math.inf
+                                  else v for v in (ends[n] for n in LR_NAMES)])
 
     def test_bundled_series_gives_the_reference_evaluation(self):
         check_reference(self)
         names, values = text_results(self.assertSucceeds(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10)))
         fields = json.loads(run("evaluate", EXAMPLE, "--lower", 0, "--upper", 10, "--json").stdout)
-        self.assertEqual(values, ["%.15g" % fields[n] for n in names])
+        self.assertEqual(values[:9], ["%.15g" % fields[n] for n in names[:9]])
+        self.assertEqual(values[9:], ["ok"] + ["%.15g" % fields["likelihoodRatio"][n] for n in LR_NAMES])
+
+    def test_status_and_likelihood_ratio_ends(self):
+        """One series per status the program can meet, with the warning for each but ok and the
+        ends that do not exist."""
+        cases = [  # name, content, status, JSON ends (None: a finite number)
+            ("bundled example", "".join(f"{l},{o}\n" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)), "ok",
+             [None] * 6),
+            ("separated", "4,0\n6,1\n5,0\n7,1\n", "no-overlap", [None, None, 0, None, None, None]),
+            ("responses only", "4,1\n6,1\n", "no-overlap", ["-inf", None, 0, "inf", "inf", "-inf"]),
+            ("no shot", "", "empty", [None] * 6),
+            ("responses below non-responses", "4,1\n5,1\n6,0\n7,0\n4,1\n5,0\n6,1\n7,0\n",
+             "sigma-not-positive", ["-inf", "inf", None, "inf", "inf", "-inf"]),
+            ("runaway, stopped", RUNAWAY, "stopped", ["-inf", "inf", None, "inf", "inf", "-inf"]),
+        ]
+        for name, content, status, ends in cases:
+            with self.subTest(name):
+                series = self.write("series.csv", content)
+                result = run("evaluate", series, "--lower", 0, "--upper", 10, "--json")
+                if status == "stopped":  # standard error also says that nobody was asked
+                    self.assertEqual(result.returncode, 0)
+                    self.assertIn("vandmod: status stopped: ", result.stderr)
+                    fields = json.loads(result.stdout)
+                else:
+                    fields = json.loads(self.assertSucceeds(result, status))
+                self.assertEqual(fields["status"], status)
+                got = fields["likelihoodRatio"]
+                for n, want in zip(LR_NAMES, ends):
+                    if want is None and status != "empty":
+                        self.assertIsInstance(got[n], float, n)
+                    elif status == "empty":
+                        self.assertIsNone(got[n], n)
+                    else:
+                        self.assertEqual(got[n], want, n)
 
     def test_next_prints_what_the_export_gives_after_every_shot(self):
         lib = Library.for_test(self)
@@ -227,7 +292,8 @@ class BadSeries(TempFiles):
                 self.assertFalse(os.path.exists(plot))
 
         # The largest series each command takes is no fault.
-        self.assertSucceeds(run("evaluate", self.write("s.csv", shots(500)), "--lower", 0, "--upper", 10))
+        self.assertSucceeds(run("evaluate", self.write("s.csv", shots(500)), "--lower", 0, "--upper", 10),
+                            "no-overlap")
         self.assertSucceeds(run("next", self.write("s.csv", shots(499)), "--lower", 0, "--upper", 10))
 
     def test_unreadable_file_and_plot(self):
@@ -290,24 +356,25 @@ class Usage(TempFiles):
 
 class Plot(TempFiles):
 
-    def plot(self, content, *options):
+    def plot(self, content, *options, status="ok"):
         series = self.write("series.csv", content)
         svg = self.path("plot.svg")
-        self.assertSucceeds(run("evaluate", series, "--lower", 0, "--upper", 10, "--plot", svg, *options))
+        self.assertSucceeds(run("evaluate", series, "--lower", 0, "--upper", 10, "--plot", svg, *options), status)
         return ElementTree.parse(svg).getroot()
 
     def test_both_panels_with_one_marker_per_shot(self):
-        cases = [  # name, levels, outcomes, polarity, a curve is drawn
-            ("bundled example", EXAMPLE_LEVELS, EXAMPLE_OUTCOMES, 1, True),
-            ("inverted codes, polarity 0", EXAMPLE_LEVELS, [1 - o for o in EXAMPLE_OUTCOMES], 0, True),
-            ("separated: Sigma negative, no curve", EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5], 1, False),
-            ("fit without a value, no curve", EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5], 0, False),
-            ("no shot", [], [], 1, False),
+        cases = [  # name, levels, outcomes, polarity, status (a curve is drawn for ok only)
+            ("bundled example", EXAMPLE_LEVELS, EXAMPLE_OUTCOMES, 1, "ok"),
+            ("inverted codes, polarity 0", EXAMPLE_LEVELS, [1 - o for o in EXAMPLE_OUTCOMES], 0, "ok"),
+            ("separated: Sigma negative, no curve", EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5], 1, "no-overlap"),
+            ("fit without a value, no curve", EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5], 0, "not-finite"),
+            ("no shot", [], [], 1, "empty"),
         ]
-        for name, levels, outcomes, polarity, has_curve in cases:
+        for name, levels, outcomes, polarity, status in cases:
+            has_curve = status == "ok"
             with self.subTest(name):
                 root = self.plot("".join(f"{l},{o}\n" for l, o in zip(levels, outcomes)),
-                                 "--polarity", polarity)
+                                 "--polarity", polarity, status=status)
                 self.assertEqual(root.tag, SVG + "svg")
                 panels = {g.get("id"): g for g in root.iter(SVG + "g")}
                 responses = [o == polarity for o in outcomes]
@@ -318,6 +385,13 @@ class Plot(TempFiles):
                                      [f"shot {i + 1}" for i in range(len(levels))], panel)
                 curves = [e for e in panels["response-curve"].iter(SVG + "path") if e.get("class") == "curve"]
                 self.assertEqual(len(curves), 1 if has_curve else 0)
+                # Without an estimate nothing of the fit is drawn, and words say why.
+                fit_marks = [e for e in panels["response-curve"].iter()
+                             if e.get("class") in ("mue-bounds", "lr-mue-bounds", "curve-corrected")]
+                self.assertEqual(bool(fit_marks), has_curve)
+                reason = [e.text for e in panels["response-curve"].iter(SVG + "text")
+                          if e.get("class") == "no-estimate"]
+                self.assertEqual(reason, [] if has_curve else [f"No fitted curve (status {status}):"])
                 # Every coordinate is a finite number, whatever the fit gave.
                 for e in root.iter():
                     for name in ("x", "y", "cx", "cy", "x1", "y1", "x2", "y2", "width", "height"):
