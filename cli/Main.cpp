@@ -296,7 +296,8 @@ int Evaluate(const Options& options) {
                                          stopped, r[vandmod::kMue], r[vandmod::kSigma]);
     e.likelihoodRatio = stats::ComputeLikelihoodRatioBounds(arrays.levels.data(), arrays.outcomes.data(),
                                                             arrays.count, responseValue, options.confidence,
-                                                            options.probability);
+                                                            options.probability, r[vandmod::kMue],
+                                                            r[vandmod::kSigma]);
     if (e.status != stats::EvaluationStatus::Ok) {
         std::fprintf(stderr, "vandmod: status %s: %s\n", stats::StatusName(e.status),
                      stats::StatusExplanation(e.status));

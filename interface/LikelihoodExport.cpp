@@ -71,7 +71,8 @@ VANDMOD_API double VANDMOD_CALL BerechneLikelihoodGrenzen(
                                       stopped, record->Mue, record->Sigma);
         const stats::LikelihoodRatioBounds b =
             stats::ComputeLikelihoodRatioBounds(record->Levels.data(), record->Outcomes.data(), n,
-                                                record->ResponseValue, confidence, probability);
+                                                record->ResponseValue, confidence, probability, record->Mue,
+                                                record->Sigma);
         outputs.Write(static_cast<std::int32_t>(fitStatus),
                       {b.mueUpper, b.mueLower, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower});
         return 0.0;

@@ -25,6 +25,14 @@ double LogNormalCdf(double x);
 // negative x, about phi(x) for large x.
 double NormalCdfLogDerivative(double x);
 
+// Both of the above at once, bit for bit as they are, for less than the two
+// calls cost: what a log-likelihood sum and its gradient need at each shot.
+struct LogCdfAndDerivative {
+    double logCdf;      // LogNormalCdf(x)
+    double derivative;  // NormalCdfLogDerivative(x)
+};
+LogCdfAndDerivative LogNormalCdfWithDerivative(double x);
+
 // The p-quantile of the standard normal distribution, 0 < p < 1; -inf at 0,
 // +inf at 1, NaN outside [0, 1] and for NaN.
 double NormalQuantile(double p);

@@ -74,11 +74,12 @@ public:
         for (std::size_t i = 0; i < x.size(); ++i) {
             const double beta = s[i] * (line.C + line.D * x[i]);
             const double eta = s[i] * ((line.A + line.B * x[i]) + t * (line.C + line.D * x[i]));
-            const double lambda = numeric::NormalCdfLogDerivative(eta);
+            const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
+            const double lambda = logPhi.derivative;
             // d^2/du^2 log Phi(u) = -lambda (u + lambda), which lies in [-1, 0];
             // far in the lower tail u + lambda cancels, so keep it in range.
             const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
-            sums.f += numeric::LogNormalCdf(eta);
+            sums.f += logPhi.logCdf;
             sums.d1 += beta * lambda;
             sums.d2 += beta * beta * curvature;
             sums.lambdaS += lambda * s[i];
@@ -91,9 +92,10 @@ public:
         Derivatives d;
         for (std::size_t i = 0; i < x.size(); ++i) {
             const double eta = s[i] * (a + b * x[i]);
-            const double lambda = numeric::NormalCdfLogDerivative(eta);
+            const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
+            const double lambda = logPhi.derivative;
             const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
-            d.l += numeric::LogNormalCdf(eta);
+            d.l += logPhi.logCdf;
             d.la += s[i] * lambda;
             d.lb += s[i] * x[i] * lambda;
             d.laa += curvature;
@@ -283,7 +285,7 @@ struct Maximum {
     double vaa, vab, vbb;  // Interior: inverse of minus the Hessian there
 };
 
-Maximum FindMaximum(const Shots& shots, bool overlap) {
+Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double sigmaGuess) {
     Maximum m{};
     if (!overlap) {
         // Supremum as Sigma -> 0: every shot classified by a threshold. Only
@@ -327,6 +329,11 @@ Maximum FindMaximum(const Shots& shots, bool overlap) {
     }
     double b = 2 / (highestNonResponse - lowestResponse);  // overlap: positive and finite
     a = -0.5 * (highestNonResponse + lowestResponse) * b;
+    // A fit the caller has (in these units) is closer still.
+    if (std::isfinite(mueGuess) && sigmaGuess > 0 && std::isfinite(1 / sigmaGuess) && std::isfinite(mueGuess / sigmaGuess)) {
+        b = 1 / sigmaGuess;
+        a = -mueGuess / sigmaGuess;
+    }
     const auto evaluate = [&shots](double a0, double b0, double& l, double g[2], double h[3]) {
         const Derivatives d = shots.AtPoint(a0, b0);
         l = d.l;
@@ -439,8 +446,9 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
         a += scale * da;
         b += scale * db;
         // Newton converges quadratically here: after a full step of relative
-        // size 1e-7 what is left is of the order of its square.
-        if (scale == 1 && std::fabs(da) + std::fabs(db) <= 1e-7 * (std::fabs(a) + std::fabs(b))) {
+        // size 1e-5 what is left is of the order of its square, far below the
+        // digits an end is quoted with.
+        if (scale == 1 && std::fabs(da) + std::fabs(db) <= 1e-5 * (std::fabs(a) + std::fabs(b))) {
             const double theta = quantity == Quantity::LogSigma ? -std::log(b) : (z - a) / b;
             return direction * (theta - theta0) > 0 ? theta : kNaN;
         }
@@ -478,7 +486,8 @@ double InsideLevel(Profile& profile, const Maximum& m, double limitUp, double li
 
 LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const std::uint8_t* outcomes,
                                                    std::int32_t count, std::uint8_t responseValue,
-                                                   double confidence, double probability) {
+                                                   double confidence, double probability, double mueGuess,
+                                                   double sigmaGuess) {
     const LikelihoodRatioBounds none{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
     const auto inRange = [](double percent) { return 0.5 < percent * 0.01 && percent * 0.01 < 0.999999; };
     if (count <= 0 || !inRange(confidence) || !inRange(probability)) return none;
@@ -507,7 +516,7 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
 
     const double q = numeric::ChiSquare1Quantile(confidence * 0.01);
     const double zP = numeric::NormalQuantile(probability * 0.01);
-    const Maximum m = FindMaximum(shots, overlap);
+    const Maximum m = FindMaximum(shots, overlap, (mueGuess - centre) / half, sigmaGuess / half);
     const double level = m.lmax - 0.5 * q;
 
     // The gap between the outcomes (no overlap), where Sigma -> 0 puts Mue.

@@ -24,6 +24,7 @@
 #define VANDMOD_STATS_LIKELIHOOD_RATIO_BOUNDS_H
 
 #include <cstdint>
+#include <limits>
 
 namespace stats {
 
@@ -38,10 +39,14 @@ struct LikelihoodRatioBounds {
 // accepted, as by BerechneErgebnis, strictly between 50 and 99.9999). A shot
 // is a response when its outcome code equals responseValue. All six are NaN
 // without shots, for a level that is not finite, or for a percent level out
-// of range.
+// of range. mueGuess and sigmaGuess, when finite with a positive Sigma (the fit
+// of BerechneErgebnis, say), are where the search for the maximum starts; the
+// result does not depend on them beyond rounding, only the time it takes.
 LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const std::uint8_t* outcomes,
                                                    std::int32_t count, std::uint8_t responseValue,
-                                                   double confidence, double probability);
+                                                   double confidence, double probability,
+                                                   double mueGuess = std::numeric_limits<double>::quiet_NaN(),
+                                                   double sigmaGuess = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace stats
 

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "NormalDistribution.h"
 
@@ -435,5 +438,32 @@ INSTANTIATE_TEST_SUITE_P(NormalDistribution, RandomInputs,
                                          Sweep{kLogCdf, DrawLogArgument}, Sweep{kLogDerivative, DrawLogArgument},
                                          Sweep{kQuantile, DrawProbability}, Sweep{kChiSquare1, DrawConfidence}),
                          [](const testing::TestParamInfo<Sweep>& info) { return std::string(info.param.function.name); });
+
+}  // namespace
+
+namespace {
+
+// The combined function is the two separate ones to the bit: at the edges and
+// on both sides of every boundary between Cody's forms, and on random inputs.
+TEST(LogNormalCdfWithDerivative, IsTheSeparateFunctionsBitForBit) {
+    std::vector<double> inputs = {0.0, -0.0, kInf, -kInf, std::nan(""), -1e300, -1e10, -40, 40, 8.3, -8.3};
+    for (double edge : {0.67448975, 5.656854249492380195206754896838792, 38.5, 40.0}) {
+        for (double x : {edge, -edge}) {
+            inputs.insert(inputs.end(), {x, std::nextafter(x, kInf), std::nextafter(x, -kInf)});
+        }
+    }
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) inputs.push_back(DrawLogArgument(rng));
+    const auto bits = [](double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return std::isnan(v) ? std::uint64_t(0x7FF8000000000000) : b;
+    };
+    for (double x : inputs) {
+        const numeric::LogCdfAndDerivative both = numeric::LogNormalCdfWithDerivative(x);
+        EXPECT_EQ(bits(both.logCdf), bits(numeric::LogNormalCdf(x))) << "x = " << x;
+        EXPECT_EQ(bits(both.derivative), bits(numeric::NormalCdfLogDerivative(x))) << "x = " << x;
+    }
+}
 
 }  // namespace
