@@ -37,8 +37,13 @@ TEST(LikelihoodExport, StatusAndEndsInArgumentOrder) {
     call.Run();
     EXPECT_EQ(call.result, 0.0);
     EXPECT_EQ(call.status, VANDMOD_STATUS_OK);
+    // The export starts its search from BerechneErgebnis's fit; so does this.
+    double fit[9];
+    BerechneErgebnis(levels.data(), call.outcomes.data(), &call.count, &call.upper, &call.lower, &call.confidence,
+                     &call.probability, &fit[0], &fit[1], &fit[2], &fit[3], &fit[4], &fit[5], &fit[6], &fit[7],
+                     &fit[8], &call.polarity, nullptr, nullptr);
     const stats::LikelihoodRatioBounds b =
-        stats::ComputeLikelihoodRatioBounds(levels.data(), call.outcomes.data(), 8, 1, 90, 90);
+        stats::ComputeLikelihoodRatioBounds(levels.data(), call.outcomes.data(), 8, 1, 90, 90, fit[0], fit[1]);
     const double expected[6] = {b.mueUpper, b.mueLower, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(call.end[i], expected[i]) << "end " << i;
     EXPECT_EQ(call.levels, levels);
