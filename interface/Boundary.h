@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "Vandrix.h"
@@ -83,6 +84,17 @@ inline std::int32_t ReadInt32(const std::int32_t* p) {
 // and the first n outcome bytes as codes 0 or 1. The caller has checked
 // 0 <= n <= Vandrix::Capacity.
 void FillSeries(Vandrix& record, const double* levels, const std::uint8_t* outcomes, std::int32_t n);
+
+// The inputs of an evaluation (BerechneErgebnis and the exports beside it) in a
+// fresh record: polarity, limits, percent levels and the series, every one of
+// them read before the caller writes any output, so an output that shares
+// memory with an input cannot change the calculation. Null when an input
+// pointer is null, the count lies outside 0..Vandrix::Capacity (the arrays are
+// then not read) or there is no memory for the record.
+std::unique_ptr<Vandrix> ReadEvaluationInputs(const double* levels, const std::uint8_t* outcomes,
+                                              const std::int32_t* count, const double* upperLimit,
+                                              const double* lowerLimit, const double* confidenceLevel,
+                                              const double* probabilityLevel, const std::int32_t* polarity);
 
 // Runs body() and turns anything it throws into onFailure(), whose result the
 // export returns instead, so no exception crosses into the host.

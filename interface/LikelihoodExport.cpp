@@ -37,28 +37,13 @@ VANDMOD_API double VANDMOD_CALL BerechneLikelihoodGrenzen(
     double* quantileLower, const std::int32_t* polarity, const char* /*languageName*/, const char* /*folderPath*/) {
     const Outputs outputs{status, {mueUpper, mueLower, sigmaLower, sigmaUpper, quantileUpper, quantileLower}};
     return vandmod::Guarded([&]() -> double {
-        if (!levels || !outcomes || !count || !upperLimit || !lowerLimit || !confidenceLevel ||
-            !probabilityLevel || !polarity) {
-            outputs.WriteBadInput();
-            return 0.0;
-        }
-        const std::int32_t n = vandmod::ReadInt32(count);
-        if (n < 0 || n > Vandrix::Capacity) {
-            outputs.WriteBadInput();  // the arrays are not read
-            return 0.0;
-        }
-        const std::unique_ptr<Vandrix> record(new (std::nothrow) Vandrix);
+        const std::unique_ptr<Vandrix> record = vandmod::ReadEvaluationInputs(
+            levels, outcomes, count, upperLimit, lowerLimit, confidenceLevel, probabilityLevel, polarity);
         if (!record) {
             outputs.WriteBadInput();
             return 0.0;
         }
-        // Every input is read before the first output is written.
-        record->ResponseValue = vandmod::ReadInt32(polarity) != 0 ? 1 : 0;
-        record->UpperLimit = vandmod::ReadDouble(upperLimit);
-        record->LowerLimit = vandmod::ReadDouble(lowerLimit);
-        const double confidence = vandmod::ReadDouble(confidenceLevel);
-        const double probability = vandmod::ReadDouble(probabilityLevel);
-        vandmod::FillSeries(*record, levels, outcomes, n);
+        const std::int32_t n = record->ShotCount;
 
         // The fit of BerechneErgebnis, to tell how it ends. Nobody is asked: a
         // fit that has not settled after 1001 passes stops there, as after No.
@@ -71,7 +56,8 @@ VANDMOD_API double VANDMOD_CALL BerechneLikelihoodGrenzen(
                                       stopped, record->Mue, record->Sigma);
         const stats::LikelihoodRatioBounds b =
             stats::ComputeLikelihoodRatioBounds(record->Levels.data(), record->Outcomes.data(), n,
-                                                record->ResponseValue, confidence, probability, record->Mue,
+                                                record->ResponseValue, record->ConfidenceLevel,
+                                                record->ProbabilityLevel, record->Mue,
                                                 record->Sigma);
         outputs.Write(static_cast<std::int32_t>(fitStatus),
                       {b.mueUpper, b.mueLower, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower});

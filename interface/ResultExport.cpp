@@ -37,30 +37,12 @@ double EvaluateSeries(const RunawayQuestion& ask, const double* levels, const st
     const Outputs outputs{
         {mue, sigma, sigmaCorrected, mueUpper, mueLower, sigmaLower, sigmaUpper, quantileUpper, quantileLower}};
     return vandmod::Guarded([&]() -> double {
-        if (!levels || !outcomes || !count || !upperLimit || !lowerLimit || !confidenceLevel ||
-            !probabilityLevel || !polarity) {
-            outputs.WriteNaN();
-            return 0.0;
-        }
-        const std::int32_t n = vandmod::ReadInt32(count);
-        if (n < 0 || n > Vandrix::Capacity) {
-            outputs.WriteNaN();  // no series to evaluate; the arrays are not read
-            return 0.0;
-        }
-        const std::unique_ptr<Vandrix> record(new (std::nothrow) Vandrix);
+        const std::unique_ptr<Vandrix> record = ReadEvaluationInputs(
+            levels, outcomes, count, upperLimit, lowerLimit, confidenceLevel, probabilityLevel, polarity);
         if (!record) {
-            outputs.WriteNaN();
+            outputs.WriteNaN();  // no series to evaluate
             return 0.0;
         }
-        // Every input is read before the first output is written, so an output
-        // that shares memory with an input cannot change the calculation.
-        record->ResponseValue = vandmod::ReadInt32(polarity) != 0 ? 1 : 0;
-        record->UpperLimit = vandmod::ReadDouble(upperLimit);
-        record->LowerLimit = vandmod::ReadDouble(lowerLimit);
-        record->ConfidenceLevel = vandmod::ReadDouble(confidenceLevel);
-        record->ProbabilityLevel = vandmod::ReadDouble(probabilityLevel);
-        vandmod::FillSeries(*record, levels, outcomes, n);
-
         record->ComputeResult(ask);
 
         outputs.Write({record->Mue, record->Sigma, record->SigmaCorrected, record->MueUpper, record->MueLower,

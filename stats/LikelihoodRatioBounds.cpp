@@ -330,7 +330,8 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
     double b = 2 / (highestNonResponse - lowestResponse);  // overlap: positive and finite
     a = -0.5 * (highestNonResponse + lowestResponse) * b;
     // A fit the caller has (in these units) is closer still.
-    if (std::isfinite(mueGuess) && sigmaGuess > 0 && std::isfinite(1 / sigmaGuess) && std::isfinite(mueGuess / sigmaGuess)) {
+    if (std::isfinite(mueGuess) && sigmaGuess > 0 && std::isfinite(1 / sigmaGuess) &&
+        std::isfinite(mueGuess / sigmaGuess)) {
         b = 1 / sigmaGuess;
         a = -mueGuess / sigmaGuess;
     }

@@ -173,6 +173,35 @@ inline Series SeriesFor(const Call& c, std::int32_t maxCount) {
     return s;
 }
 
+// The seven inputs of an evaluation (levels, outcomes, count, upper and lower
+// limit, confidence, probability) placed in the arena as the first seven
+// pointer arguments of an export.
+inline void PlaceEvaluationInputs(Arena& arena, const Call& call, const Series& series, void** p) {
+    p[0] = arena.Place(series.levels.data(), series.levels.size() * sizeof(double));
+    p[1] = arena.Place(series.outcomes.data(), series.outcomes.size());
+    p[2] = arena.Place(call.count);
+    p[3] = arena.Place(call.upper);
+    p[4] = arena.Place(call.lower);
+    p[5] = arena.Place(call.confidence);
+    p[6] = arena.Place(call.probability);
+}
+
+// Nulls pointer i of the `count` where the call asks for null pointers and bit
+// i of its mask is set; returns whether one of them was an input, for which
+// isInput(i) is true.
+template <typename IsInput>
+bool NullMasked(const Call& call, void** p, int count, IsInput isInput) {
+    bool nullInput = false;
+    if (!(call.flags & kNullInputs)) return false;
+    for (int i = 0; i < count; ++i) {
+        if (call.nullMask & (1u << i)) {
+            p[i] = nullptr;
+            nullInput = nullInput || isInput(i);
+        }
+    }
+    return nullInput;
+}
+
 // A broken promise of the export: report it as a crash with the reason.
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "contract broken: %s\n", what);
@@ -184,6 +213,14 @@ inline void Require(bool condition, const char* what) {
 }
 
 inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The value an export wrote at p, which may be only 4-byte aligned.
+template <typename T>
+T ReadAt(const void* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
 
 // Whether the argument block at p still holds the given entries.
 template <typename T>

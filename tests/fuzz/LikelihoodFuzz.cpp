@@ -35,18 +35,6 @@ void MarkUnwritten(void* const (&p)[kPointers]) {
     }
 }
 
-double End(void* const (&p)[kPointers], int i) {
-    double value;
-    std::memcpy(&value, p[kFirstEnd + i], sizeof value);
-    return value;
-}
-
-std::int32_t Status(void* const (&p)[kPointers]) {
-    std::int32_t value;
-    std::memcpy(&value, p[kStatus], sizeof value);
-    return value;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,27 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const double unset = 0;
     const std::int32_t unsetStatus = 0;
-    void* p[kPointers] = {
-        arena.Place(series.levels.data(), series.levels.size() * sizeof(double)),
-        arena.Place(series.outcomes.data(), series.outcomes.size()),
-        arena.Place(call.count),
-        arena.Place(call.upper),
-        arena.Place(call.lower),
-        arena.Place(call.confidence),
-        arena.Place(call.probability),
-        arena.Place(unsetStatus),
-    };
+    void* p[kPointers] = {};
+    fuzz::PlaceEvaluationInputs(arena, call, series, p);
+    p[kStatus] = arena.Place(unsetStatus);
     for (int i = 0; i < kEnds; ++i) p[kFirstEnd + i] = arena.Place(unset);
     p[kPolarity] = arena.Place(call.polarity);
-    bool nullInput = false;
-    if (call.flags & fuzz::kNullInputs) {
-        for (int i = 0; i < kPointers; ++i) {
-            if (call.nullMask & (1u << i)) {
-                p[i] = nullptr;
-                nullInput = nullInput || i < kStatus || i == kPolarity;
-            }
-        }
-    }
+    const bool nullInput =
+        fuzz::NullMasked(call, p, kPointers, [](int i) { return i < kStatus || i == kPolarity; });
 
     MarkUnwritten(p);
     double returned;
@@ -92,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(fuzz::SameBits(returned, 0.0), "returns 0.0");
     const bool badInput = nullInput || call.count < 0 || call.count > kMaxCount;
     if (p[kStatus]) {
-        const std::int32_t status = Status(p);
+        const std::int32_t status = fuzz::ReadAt<std::int32_t>(p[kStatus]);
         fuzz::Require(status != kUnwrittenStatus, "the status is written");
         fuzz::Require(badInput ? status == VANDMOD_STATUS_BAD_INPUT
                                : status >= VANDMOD_STATUS_OK && status <= VANDMOD_STATUS_NOT_FINITE,
@@ -101,14 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int i = 0; i < kEnds; ++i) {
         if (!p[kFirstEnd + i]) continue;
-        const double value = End(p, i);
+        const double value = fuzz::ReadAt<double>(p[kFirstEnd + i]);
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         fuzz::Require(bits != kUnwritten, "every end is written");
         fuzz::Require(!badInput || std::isnan(value), "no bound without a series");
     }
     // The regions are intervals: a lower end never lies above its upper end.
-    const auto end = [&p](int i) { return p[kFirstEnd + i] ? End(p, i) : NAN; };
+    const auto end = [&p](int i) {
+        return p[kFirstEnd + i] ? fuzz::ReadAt<double>(p[kFirstEnd + i]) : NAN;
+    };
     fuzz::Require(!(end(1) > end(0)), "mueLower <= mueUpper");
     fuzz::Require(!(end(2) > end(3)), "sigmaLower <= sigmaUpper");
     fuzz::Require(!(end(2) < 0), "sigmaLower >= 0");

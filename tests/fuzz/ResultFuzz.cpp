@@ -57,12 +57,6 @@ void MarkUnwritten(void* const (&p)[kPointers]) {
     }
 }
 
-double Output(void* const (&p)[kPointers], int i) {
-    double value;
-    std::memcpy(&value, p[kFirstOutput + i], sizeof value);
-    return value;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,26 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Arena arena(call.flags & fuzz::kUnaligned);
 
     const double unset = 0;
-    void* p[kPointers] = {
-        arena.Place(series.levels.data(), series.levels.size() * sizeof(double)),
-        arena.Place(series.outcomes.data(), series.outcomes.size()),
-        arena.Place(call.count),
-        arena.Place(call.upper),
-        arena.Place(call.lower),
-        arena.Place(call.confidence),
-        arena.Place(call.probability),
-    };
+    void* p[kPointers] = {};
+    fuzz::PlaceEvaluationInputs(arena, call, series, p);
     for (int i = 0; i < kOutputs; ++i) p[kFirstOutput + i] = arena.Place(unset);
     p[16] = arena.Place(call.polarity);
-    bool nullInput = false;
-    if (call.flags & fuzz::kNullInputs) {
-        for (int i = 0; i < kPointers; ++i) {
-            if (call.nullMask & (1u << i)) {
-                p[i] = nullptr;
-                nullInput = nullInput || i < kFirstOutput || i == 16;
-            }
-        }
-    }
+    const bool nullInput = fuzz::NullMasked(call, p, kPointers, [](int i) { return i < kFirstOutput || i == 16; });
 
     MarkUnwritten(p);
     double returned;
@@ -100,11 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         returned = Run(call, p);
         fuzz::Require(host.Restored(), "the host's floating-point state is handed back");
         double first[kOutputs];
-        for (int i = 0; i < kOutputs; ++i) first[i] = p[kFirstOutput + i] ? Output(p, i) : 0;
+        for (int i = 0; i < kOutputs; ++i) {
+            first[i] = p[kFirstOutput + i] ? fuzz::ReadAt<double>(p[kFirstOutput + i]) : 0;
+        }
         MarkUnwritten(p);
         Run(call, p);
         for (int i = 0; i < kOutputs; ++i) {
-            fuzz::Require(!p[kFirstOutput + i] || fuzz::SameBits(first[i], Output(p, i)),
+            fuzz::Require(!p[kFirstOutput + i] ||
+                              fuzz::SameBits(first[i], fuzz::ReadAt<double>(p[kFirstOutput + i])),
                           "the host's floating-point state changes nothing");
         }
     } else {
@@ -115,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool noSeries = nullInput || call.count <= 0 || call.count > kMaxCount;
     for (int i = 0; i < kOutputs; ++i) {
         if (!p[kFirstOutput + i]) continue;
-        const double value = Output(p, i);
+        const double value = fuzz::ReadAt<double>(p[kFirstOutput + i]);
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         fuzz::Require(bits != kUnwritten, "every output is written");
