@@ -21,13 +21,20 @@ Attribute VB_Name = "VandMod"
 '       and upper bound, upper and lower quantile bound; a bound that does not
 '       exist is the text "inf" or "-inf"
 '   =VandInfo([language])   shows the information dialog
+'   =VandDiagnose([language])
+'       whether the DLL can be loaded, and if not why, as a sentence in German
+'       for German Excel or for "Deutsch", in English otherwise
 '
 ' levels and outcomes are ranges of the same size, one cell per shot, in shot
 ' order; the series ends at the first empty level cell. An outcome is 0 or 1;
 ' polarity 1 (the default) makes outcome 1 the response, 0 makes outcome 0 the
 ' response. Note the upper limit comes before the lower one, as in the DLL.
 ' A result without a value gives #NUM!, a cell that is no number #VALUE!, and
-' #N/A means the DLL could not be loaded from beside the workbook.
+' #N/A means the DLL could not be loaded from beside the workbook;
+' =VandDiagnose() says why.
+'
+' German Excel separates arguments by ";" and writes MTRANS for TRANSPOSE:
+'   =VandEvaluate(A2:A501;B2:B501;10;0;90;90)
 Option Explicit
 
 ' Every argument of the DLL is a reference: numbers ByRef, arrays by their
@@ -66,6 +73,9 @@ Private Declare PtrSafe Function ShowInfo Lib "VandMod.dll" ( _
 
 Private Declare PtrSafe Function LoadLibrary Lib "kernel32" Alias "LoadLibraryA" ( _
     ByVal lpLibFileName As String) As LongPtr
+
+Private Declare PtrSafe Function GetFileAttributes Lib "kernel32" Alias "GetFileAttributesA" ( _
+    ByVal lpFileName As String) As Long
 #Else
 Private Declare Function BerechneBelastung Lib "VandMod.dll" ( _
     ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
@@ -99,6 +109,9 @@ Private Declare Function ShowInfo Lib "VandMod.dll" ( _
 
 Private Declare Function LoadLibrary Lib "kernel32" Alias "LoadLibraryA" ( _
     ByVal lpLibFileName As String) As Long
+
+Private Declare Function GetFileAttributes Lib "kernel32" Alias "GetFileAttributesA" ( _
+    ByVal lpFileName As String) As Long
 #End If
 
 ' The most shots the DLL holds; the next level takes one place of them.
@@ -116,19 +129,62 @@ Private Type DoubleWords
     High As Long
 End Type
 
+' Why the last attempt to load the DLL failed, for VandDiagnose.
+Private Const LoadOk As Long = 0
+Private Const LoadNotSaved As Long = 1      ' no folder to look in
+Private Const LoadOnline As Long = 2        ' the folder is a web address
+Private Const LoadMissing As Long = 3
+Private Const LoadWrongBitness As Long = 4
+Private Const LoadOtherError As Long = 5
+' GetLastError after LoadLibrary: the file is a DLL of the other bitness.
+Private Const ERROR_BAD_EXE_FORMAT As Long = 193
+Private Const INVALID_FILE_ATTRIBUTES As Long = -1
+
 Private dllLoaded As Boolean
+Private loadFailure As Long
+Private loadError As Long
+
+' The DLL beside the workbook: a process loads only a DLL of its own bitness,
+' so 64-bit Excel takes the one in the folder win64.
+Private Function DllPath() As String
+#If Win64 Then
+    DllPath = ThisWorkbook.Path & "\win64\VandMod.dll"
+#Else
+    DllPath = ThisWorkbook.Path & "\VandMod.dll"
+#End If
+End Function
 
 ' Loads the DLL beside the workbook once, before the first call through a
-' Declare: VBA then finds the module already loaded under its name.
+' Declare: VBA then finds the module already loaded under its name. A failed
+' attempt is tried again on the next call, so that copying the DLL or saving
+' the workbook needs no restart.
 Private Function DllReady() As Boolean
-    If Not dllLoaded Then
-        Dim dllPath As String
-#If Win64 Then
-        dllPath = ThisWorkbook.Path & "\win64\VandMod.dll"
-#Else
-        dllPath = ThisWorkbook.Path & "\VandMod.dll"
-#End If
-        dllLoaded = (LoadLibrary(dllPath) <> 0)
+    If dllLoaded Then
+        DllReady = True
+        Exit Function
+    End If
+    ' An unsaved workbook has no folder, and "\VandMod.dll" would be looked
+    ' for at the root of the current drive.
+    If Len(ThisWorkbook.Path) = 0 Then
+        loadFailure = LoadNotSaved
+    ElseIf LCase$(Left$(ThisWorkbook.Path, 7)) = "http://" Or LCase$(Left$(ThisWorkbook.Path, 8)) = "https://" Then
+        ' A workbook opened from OneDrive or SharePoint has a web address as
+        ' its path, from which Windows loads nothing.
+        loadFailure = LoadOnline
+    ElseIf LoadLibrary(DllPath()) <> 0 Then
+        dllLoaded = True
+        loadFailure = LoadOk
+    Else
+        ' Err.LastDllError, not a declared GetLastError: VBA itself calls
+        ' Windows between two Declare calls and may overwrite the last error.
+        loadError = Err.LastDllError
+        If loadError = ERROR_BAD_EXE_FORMAT Then
+            loadFailure = LoadWrongBitness
+        ElseIf GetFileAttributes(DllPath()) = INVALID_FILE_ATTRIBUTES Then
+            loadFailure = LoadMissing
+        Else
+            loadFailure = LoadOtherError
+        End If
     End If
     DllReady = dllLoaded
 End Function
@@ -302,6 +358,67 @@ Public Function VandLikelihoodBounds(levels As Range, outcomes As Range, ByVal u
         row(1, i) = CellEnd(ends(i))
     Next i
     VandLikelihoodBounds = row
+End Function
+
+' Whether the DLL can be loaded, and if not why, as one sentence: in German
+' for "Deutsch", or with no language given in German Excel (country code 49),
+' in English otherwise. Volatile, so that F9 asks again after a fix.
+Public Function VandDiagnose(Optional ByVal language As String = "") As String
+    Application.Volatile
+    Dim german As Boolean, bits As String, otherBits As String
+    If Len(language) = 0 Then
+        german = (Application.International(xlCountryCode) = 49)
+    Else
+        german = (language = "Deutsch")
+    End If
+#If Win64 Then
+    bits = "64": otherBits = "32"
+#Else
+    bits = "32": otherBits = "64"
+#End If
+    DllReady
+    If german Then
+        Dim quelle As String
+        quelle = IIf(bits = "64", "aus dem Ordner win64 des Pakets", "aus dem Paket")
+        Select Case loadFailure
+            Case LoadOk
+                VandDiagnose = "VandMod.dll ist geladen: " & DllPath() & " (" & bits & "-Bit-Excel)."
+            Case LoadNotSaved
+                VandDiagnose = "Die Arbeitsmappe ist noch nicht gespeichert. Speichern Sie sie neben VandMod.dll."
+            Case LoadOnline
+                VandDiagnose = "Die Arbeitsmappe liegt auf OneDrive oder SharePoint (" & ThisWorkbook.Path & _
+                               "), und von einer Webadresse kann Windows keine DLL laden. Speichern Sie eine " & _
+                               "Kopie in einem lokalen Ordner neben VandMod.dll."
+            Case LoadMissing
+                VandDiagnose = DllPath() & " fehlt. " & bits & "-Bit-Excel braucht dort VandMod.dll " & quelle & "."
+            Case LoadWrongBitness
+                VandDiagnose = DllPath() & " ist die " & otherBits & "-Bit-DLL. " & bits & _
+                               "-Bit-Excel braucht dort VandMod.dll " & quelle & "."
+            Case Else
+                VandDiagnose = DllPath() & " kann nicht geladen werden (Windows-Fehler " & loadError & ")."
+        End Select
+    Else
+        Dim source As String
+        source = IIf(bits = "64", "from the folder win64 of the package", "from the package")
+        Select Case loadFailure
+            Case LoadOk
+                VandDiagnose = "VandMod.dll is loaded: " & DllPath() & " (" & bits & "-bit Excel)."
+            Case LoadNotSaved
+                VandDiagnose = "The workbook has not been saved yet. Save it beside VandMod.dll."
+            Case LoadOnline
+                VandDiagnose = "The workbook is on OneDrive or SharePoint (" & ThisWorkbook.Path & _
+                               "), and Windows loads no DLL from a web address. Save a copy in a local folder " & _
+                               "beside VandMod.dll."
+            Case LoadMissing
+                VandDiagnose = DllPath() & " is missing. " & bits & "-bit Excel needs VandMod.dll " & source & _
+                               " there."
+            Case LoadWrongBitness
+                VandDiagnose = DllPath() & " is the " & otherBits & "-bit DLL. " & bits & _
+                               "-bit Excel needs VandMod.dll " & source & " there."
+            Case Else
+                VandDiagnose = DllPath() & " cannot be loaded (Windows error " & loadError & ")."
+        End Select
+    End If
 End Function
 
 ' Shows the information dialog, captioned in German for "Deutsch" and in

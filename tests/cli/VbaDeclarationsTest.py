@@ -6,7 +6,10 @@ For each export in the header, both branches of the module's `#If VBA7`
 block (PtrSafe for VBA7, none for the older hosts) must declare it from
 "VandMod.dll" with the same parameters in the same order, under the same
 names, with the VBA type and passing that matches the C type. Every call of an
-export in the module must pass as many arguments as the prototype has.
+export in the module must pass as many arguments as the prototype has. The
+functions the module takes from kernel32 are declared in both branches too,
+with the handle as LongPtr where VBA7 has it, and the error of a failed
+LoadLibrary is read before any other Declare call can overwrite it.
 """
 import re
 import sys
@@ -20,8 +23,12 @@ PARAMETER_TYPES = {
     "char*": ("ByVal", "String"),
 }
 RESULT_TYPES = {"double": "Double", "int32_t": "Long"}
-# The loader from kernel32: one text, a module handle.
-LOAD_LIBRARY = {"VBA7": "LongPtr", "legacy": "Long"}
+# What the module takes from kernel32: name -> (alias, parameters, result by
+# branch). LoadLibrary returns a module handle, pointer-sized on 64-bit.
+KERNEL32 = {
+    "LoadLibrary": ("LoadLibraryA", [("ByVal", "String")], {"VBA7": "LongPtr", "legacy": "Long"}),
+    "GetFileAttributes": ("GetFileAttributesA", [("ByVal", "String")], {"VBA7": "Long", "legacy": "Long"}),
+}
 
 
 def c_prototypes(header):
@@ -145,14 +152,15 @@ def problems(module, header):
                 if (passing, vba_type) != expected:
                     found.append(f"{where}: {vba_name} is {passing} As {vba_type}, "
                                  f"{c_type} wants {expected[0]} As {expected[1]}")
-        loader = declared.get("LoadLibrary")
-        if not loader:
-            found.append(f"{branch} LoadLibrary: not declared")
-        elif (loader["lib"].lower(), loader["alias"], loader["ptrsafe"], loader["result"],
-              [(p, t) for p, t, _ in loader["params"]]) != \
-                ("kernel32", "LoadLibraryA", branch == "VBA7", LOAD_LIBRARY[branch], [("ByVal", "String")]):
-            found.append(f"{branch} LoadLibrary: {loader}")
-        extra = set(declared) - set(exports) - {"LoadLibrary"}
+        for name, (alias, params, results) in KERNEL32.items():
+            d = declared.get(name)
+            if not d:
+                found.append(f"{branch} {name}: not declared")
+            elif (d["lib"].lower(), d["alias"], d["ptrsafe"], d["kind"].lower(), d["result"],
+                  [(p, t) for p, t, _ in d["params"]]) != \
+                    ("kernel32", alias, branch == "VBA7", "function", results[branch], params):
+                found.append(f"{branch} {name}: {d}")
+        extra = set(declared) - set(exports) - set(KERNEL32)
         if extra:
             found.append(f"{branch}: further declarations {sorted(extra)}")
 
@@ -168,10 +176,18 @@ def problems(module, header):
         found.append(f"only {calls} calls of the exports found")
 
     # The DLL of the host's bitness, by full path beside the workbook.
-    if not re.search(r'#If Win64 Then\s+\w+ = ThisWorkbook\.Path & "\\win64\\VandMod\.dll"\s+#Else\s+'
-                     r'\w+ = ThisWorkbook\.Path & "\\VandMod\.dll"\s+#End If\s+\w+ = \(LoadLibrary\(\w+\) <> 0\)',
-                     module.replace("\r\n", "\n")):
+    source = "\n".join(code)
+    path = re.search(r'#If Win64 Then\s+(\w+) = ThisWorkbook\.Path & "\\win64\\VandMod\.dll"\s+#Else\s+'
+                     r'\1 = ThisWorkbook\.Path & "\\VandMod\.dll"\s+#End If', source)
+    load = path and re.search(r"\bLoadLibrary\(%s(?:\(\))?\)" % path.group(1), source)
+    if not load:
         found.append("no LoadLibrary of win64\\VandMod.dll or VandMod.dll beside the workbook by #If Win64")
+    else:
+        # VBA keeps the last error of a Declare call only until the next one.
+        after = re.search(r"\bErr\.LastDllError\b|\b(%s)\b" % "|".join([*exports, *KERNEL32]),
+                          source[load.end():])
+        if not after or after.group(1):
+            found.append(f"the error of LoadLibrary is not read before the next call: {after and after.group(0)}")
     return found
 
 
@@ -211,6 +227,16 @@ class VbaDeclarations(unittest.TestCase):
              "ByVal lpLibFileName As String) As Long", 1, "VBA7 LoadLibrary"),
             ("call one argument short", "r(8), r(9), _", "r(8), _", 1, "call of BerechneErgebnis with 18 arguments"),
             ("wrong DLL for 64-bit", '"\\win64\\VandMod.dll"', '"\\VandMod.dll"', 1, "no LoadLibrary of win64"),
+            ("file test only for VBA7",
+             'Private Declare Function GetFileAttributes Lib "kernel32" Alias "GetFileAttributesA" ( _\r\n'
+             '    ByVal lpFileName As String) As Long\r\n', "", 1, "legacy GetFileAttributes: not declared"),
+            ("file test of the wide-character API", 'Alias "GetFileAttributesA"', 'Alias "GetFileAttributesW"', 0,
+             "VBA7 GetFileAttributes"),
+            ("a further kernel32 function", "#End If\r\n",
+             '#End If\r\nPrivate Declare Function GetLastError Lib "kernel32" () As Long\r\n', 1,
+             "declared outside #If VBA7: ['GetLastError']"),
+            ("load error read too late", "        loadError = Err.LastDllError\r\n", "", 1,
+             "the error of LoadLibrary is not read before the next call: GetFileAttributes"),
         ]
         for name, old, new, count, expected in mutations:
             with self.subTest(name):
