@@ -346,34 +346,44 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
     };
     double l, g[2], h[3];
     evaluate(a, b, l, g, h);
-    for (int iteration = 0; iteration < 500; ++iteration) {
+    for (int iteration = 0; iteration < 200; ++iteration) {
         const double det = h[0] * h[2] - h[1] * h[1];
+        const bool newton = h[0] < 0 && det > 0;
         double da, db;
-        if (h[0] < 0 && det > 0) {
+        if (newton) {
             da = -(h[2] * g[0] - h[1] * g[1]) / det;
             db = -(h[0] * g[1] - h[1] * g[0]) / det;
         } else {  // no curvature to use: a gradient step
             da = g[0];
             db = g[1];
         }
+        // A Newton step this small leaves an error of the order of its square,
+        // and l_max is flat there: take it and stop. Rounding may make it look
+        // like a loss, which must not start a search for a gain.
+        const double size = std::fabs(a) + std::fabs(b);
+        if (newton && std::fabs(da) + std::fabs(db) <= 1e-7 * size && b + db > 0) {
+            a += da;
+            b += db;
+            evaluate(a, b, l, g, h);
+            break;
+        }
         double scale = 1;
         while (b + scale * db <= 0) scale *= 0.5;
         double lNext = -kInf, gNext[2], hNext[3];
-        for (int halving = 0; halving < 60; ++halving) {
+        for (int halving = 0; halving < 40; ++halving) {
             evaluate(a + scale * da, b + scale * db, lNext, gNext, hNext);
             if (lNext >= l) break;
             scale *= 0.5;
         }
-        if (!(lNext >= l)) break;  // no step gains any more: at the maximum
-        const double moved = std::fabs(scale * da) + std::fabs(scale * db);
+        // No step gains, or one that gains nothing moved nowhere: the maximum.
+        if (!(lNext >= l)) break;
+        const bool gained = lNext > l;
         a += scale * da;
         b += scale * db;
         l = lNext;
         std::copy(gNext, gNext + 2, g);
         std::copy(hNext, hNext + 3, h);
-        // A full Newton step this small leaves an error of the order of its
-        // square; l_max is flat there, so it is exact to rounding.
-        if (scale == 1 && moved <= 1e-7 * (std::fabs(a) + std::fabs(b))) break;
+        if (!gained) break;
     }
     const double det = h[0] * h[2] - h[1] * h[1];
     m.kind = Maximum::Interior;
