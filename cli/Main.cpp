@@ -20,6 +20,7 @@
 #include "Prompt.h"
 #include "ResultFields.h"
 #include "SeriesFile.h"
+#include "Simulate.h"
 #include "VandMod.h"
 #include "VandModVersion.h"
 #include "Vandrix.h"
@@ -351,6 +352,9 @@ int Evaluate(const Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "simulate") {
+        return cli::Simulate(std::vector<std::string>(args.begin() + 1, args.end()));
+    }
     for (const std::string& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {

@@ -1,0 +1,23 @@
+// The summary of a simulation as a picture: histograms of Mue and Sigma over
+// the runs with an estimate, the truth marked, and the coverage of each bound
+// of both kinds beside its nominal level.
+#ifndef VANDMOD_CLI_SIMULATION_PLOT_H
+#define VANDMOD_CLI_SIMULATION_PLOT_H
+
+#include <string>
+#include <vector>
+
+#include "Simulation.h"
+
+namespace cli {
+
+// The SVG document. Groups "mue-histogram", "sigma-histogram" and "coverage";
+// every histogram bar is a rect of class "bar", the truth a line of class
+// "truth", every coverage value a circle of class "coverage asymptotic" or
+// "coverage likelihood-ratio".
+std::string SimulationPlotSvg(const stats::SimulationPlan& plan, const stats::SimulationSummary& summary,
+                              const std::vector<stats::RunResult>& runs);
+
+}  // namespace cli
+
+#endif

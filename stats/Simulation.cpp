@@ -1,0 +1,178 @@
+#include "Simulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "NormalDistribution.h"
+#include "Vandrix.h"
+
+namespace stats {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// SplitMix64 (Steele, Lea and Flood, 2014): a bijective mixer of 64 bits, used
+// here to turn the seed and a run's number into a starting state.
+std::uint64_t SplitMix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// xoshiro256** (Blackman and Vigna, 2018), one generator per run: the stream of
+// run i depends only on the seed and i.
+class RunStream {
+public:
+    RunStream(std::uint64_t seed, std::uint64_t run) {
+        std::uint64_t mix = seed ^ (run * 0xD1B54A32D192ED03ull);
+        SplitMix(mix);  // seeds and runs that differ in few bits still start far apart
+        for (std::uint64_t& word : s_) word = SplitMix(mix);
+    }
+
+    // Uniform on [0, 1) with 53 random bits.
+    double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+
+private:
+    static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    std::uint64_t Next() {
+        const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+        const std::uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = Rotl(s_[3], 45);
+        return result;
+    }
+    std::uint64_t s_[4];
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    Spread s;
+    if (values.empty()) {
+        s.median = s.q25 = s.q75 = s.mean = kNaN;
+        return s;
+    }
+    std::sort(values.begin(), values.end());
+    // Quantiles by linear interpolation between order statistics (R's type 7).
+    const auto at = [&values](double p) {
+        const double h = (static_cast<double>(values.size()) - 1) * p;
+        const std::size_t below = static_cast<std::size_t>(std::floor(h));
+        const std::size_t above = std::min(below + 1, values.size() - 1);
+        return values[below] + (h - static_cast<double>(below)) * (values[above] - values[below]);
+    };
+    s.median = at(0.5);
+    s.q25 = at(0.25);
+    s.q75 = at(0.75);
+    double sum = 0;
+    for (double v : values) sum += v;
+    s.mean = sum / static_cast<double>(values.size());
+    return s;
+}
+
+}  // namespace
+
+RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
+    RunStream random(plan.seed, run);
+    const std::uint8_t responseValue = plan.responseIsOne ? 1 : 0;
+    const std::int32_t shots = std::max(0, std::min(plan.shots, Vandrix::Capacity));
+
+    // The test as fired: the rule proposes, the truth answers.
+    const std::unique_ptr<Vandrix> test(new Vandrix);
+    test->ResponseValue = responseValue;
+    test->LowerLimit = plan.lower;
+    test->UpperLimit = plan.upper;
+    for (std::int32_t n = 0; n < shots; ++n) {
+        test->ShotCount = n;
+        test->ComputeNextLevel();
+        const double level = test->Levels[n];
+        const bool response = random.Uniform() < numeric::NormalCdf((level - plan.mue) / plan.sigma);
+        test->Outcomes[n] = response ? responseValue : static_cast<std::uint8_t>(1 - responseValue);
+    }
+
+    // Its evaluation, in a record of its own as BerechneErgebnis builds it.
+    const std::unique_ptr<Vandrix> evaluation(new Vandrix);
+    evaluation->ResponseValue = responseValue;
+    evaluation->LowerLimit = plan.lower;
+    evaluation->UpperLimit = plan.upper;
+    evaluation->ConfidenceLevel = plan.confidence;
+    evaluation->ProbabilityLevel = plan.probability;
+    evaluation->ShotCount = shots;
+    std::copy(test->Levels.begin(), test->Levels.begin() + shots, evaluation->Levels.begin());
+    std::copy(test->Outcomes.begin(), test->Outcomes.begin() + shots, evaluation->Outcomes.begin());
+    bool stopped = false;
+    evaluation->ComputeResult([&stopped](const RunawayState&) {
+        stopped = true;
+        return RunawayAnswer::Stop;
+    });
+
+    RunResult r;
+    const Vandrix& e = *evaluation;
+    r.mue = e.Mue;
+    r.sigma = e.Sigma;
+    r.sigmaCorrected = e.SigmaCorrected;
+    r.mueUpper = e.MueUpper;
+    r.mueLower = e.MueLower;
+    r.sigmaLower = e.SigmaLower;
+    r.sigmaUpper = e.SigmaUpper;
+    r.quantileUpper = e.QuantileUpper;
+    r.quantileLower = e.QuantileLower;
+    r.status = ClassifyEvaluation(e.Levels.data(), e.Outcomes.data(), shots, responseValue, stopped, e.Mue, e.Sigma);
+    r.likelihoodRatio = ComputeLikelihoodRatioBounds(e.Levels.data(), e.Outcomes.data(), shots, responseValue,
+                                                     plan.confidence, plan.probability, e.Mue, e.Sigma);
+    return r;
+}
+
+SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunResult>& runs) {
+    SimulationSummary s;
+    s.runs = runs.size();
+    const double zP = numeric::NormalQuantile(plan.probability * 0.01);
+    s.quantileUpperTruth = plan.mue + zP * plan.sigma;
+    s.quantileLowerTruth = plan.mue - zP * plan.sigma;
+    const double c = plan.confidence * 0.01;
+    s.nominal[kMueBound] = c;
+    s.nominal[kSigmaBound] = c;
+    s.nominal[kQuantileUpperBound] = s.nominal[kQuantileLowerBound] = 1 - (1 - c) / 2;
+
+    std::vector<double> mue, sigma, sigmaCorrected;
+    std::uint64_t hits[kKindCount][kBoundCount] = {};
+    for (const RunResult& r : runs) {
+        ++s.statusCount[static_cast<int>(r.status)];
+        if (r.status != EvaluationStatus::Ok) continue;
+        mue.push_back(r.mue);
+        sigma.push_back(r.sigma);
+        sigmaCorrected.push_back(r.sigmaCorrected);
+        const LikelihoodRatioBounds& lr = r.likelihoodRatio;
+        // Comparisons with NaN are false: a bound without a value is a miss.
+        const bool held[kKindCount][kBoundCount] = {
+            {r.mueLower <= plan.mue && plan.mue <= r.mueUpper, r.sigmaLower <= plan.sigma && plan.sigma <= r.sigmaUpper,
+             s.quantileUpperTruth <= r.quantileUpper, s.quantileLowerTruth >= r.quantileLower},
+            {lr.mueLower <= plan.mue && plan.mue <= lr.mueUpper,
+             lr.sigmaLower <= plan.sigma && plan.sigma <= lr.sigmaUpper, s.quantileUpperTruth <= lr.quantileUpper,
+             s.quantileLowerTruth >= lr.quantileLower},
+        };
+        for (int k = 0; k < kKindCount; ++k) {
+            for (int b = 0; b < kBoundCount; ++b) hits[k][b] += held[k][b] ? 1 : 0;
+        }
+    }
+    s.mue = SpreadOf(mue);
+    s.sigma = SpreadOf(sigma);
+    s.sigmaCorrected = SpreadOf(sigmaCorrected);
+    const double ok = static_cast<double>(mue.size());
+    for (int k = 0; k < kKindCount; ++k) {
+        for (int b = 0; b < kBoundCount; ++b) {
+            const double p = ok > 0 ? static_cast<double>(hits[k][b]) / ok : kNaN;
+            s.coverage[k][b] = p;
+            s.standardError[k][b] = ok > 0 ? std::sqrt(p * (1 - p) / ok) : kNaN;
+            s.coverageAllRuns[k][b] =
+                s.runs > 0 ? static_cast<double>(hits[k][b]) / static_cast<double>(s.runs) : kNaN;
+        }
+    }
+    return s;
+}
+
+}  // namespace stats

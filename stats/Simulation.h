@@ -1,0 +1,84 @@
+// Test planning by simulation: what a plan (limits, number of shots, percent
+// levels) delivers when the truth is a normal response curve with a given Mue
+// and Sigma.
+//
+// One run fires the whole procedure with the library's own code: the first
+// level from the next-level rule with no shots, each outcome drawn with the
+// probability Phi((level - Mue) / Sigma) of the truth, the next level from the
+// rule, and so on for the planned shots; then the evaluation of
+// BerechneErgebnis (a fit that does not settle is stopped at the first
+// question, as after No, without any window), the status and the
+// likelihood-ratio bounds.
+//
+//   SimulationPlan plan{...};
+//   std::vector<RunResult> runs(plan.runs);
+//   for (std::uint64_t i = 0; i < plan.runs; ++i) runs[i] = SimulateRun(plan, i);   // any order, any thread
+//   const SimulationSummary summary = Summarize(plan, runs);
+//
+// Every run draws from a random stream of its own, derived from the seed and
+// the run's number, so the runs can be done on any number of threads in any
+// order and the summary is the same to the bit.
+#ifndef VANDMOD_STATS_SIMULATION_H
+#define VANDMOD_STATS_SIMULATION_H
+
+#include <cstdint>
+#include <vector>
+
+#include "EvaluationStatus.h"
+#include "LikelihoodRatioBounds.h"
+
+namespace stats {
+
+struct SimulationPlan {
+    double mue = 0, sigma = 1;     // the assumed truth
+    double lower = 0, upper = 1;   // the limits of the next-level rule
+    std::int32_t shots = 30;       // per run, 1 to 500
+    std::uint64_t runs = 10000;
+    std::uint64_t seed = 0;
+    double confidence = 90, probability = 90;  // percent, as for BerechneErgebnis
+    bool responseIsOne = true;                 // the polarity: outcome 1 is the response
+};
+
+// What one run gave: BerechneErgebnis's nine results, the status and the
+// likelihood-ratio bounds.
+struct RunResult {
+    EvaluationStatus status = EvaluationStatus::Empty;
+    double mue = 0, sigma = 0, sigmaCorrected = 0;
+    double mueUpper = 0, mueLower = 0, sigmaLower = 0, sigmaUpper = 0, quantileUpper = 0, quantileLower = 0;
+    LikelihoodRatioBounds likelihoodRatio{};
+};
+
+RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run);
+
+// Which of the four bounds of one kind hold the truth, in the order mue,
+// sigma, quantileUpper, quantileLower.
+enum Bound { kMueBound, kSigmaBound, kQuantileUpperBound, kQuantileLowerBound, kBoundCount };
+enum BoundKind { kAsymptotic, kLikelihoodRatio, kKindCount };
+
+struct Spread {
+    double median = 0, q25 = 0, q75 = 0, mean = 0;  // NaN over no runs
+};
+
+struct SimulationSummary {
+    std::uint64_t runs = 0;
+    std::uint64_t statusCount[6] = {};  // by EvaluationStatus
+    Spread mue, sigma, sigmaCorrected;  // over the runs with status ok
+    // Share of runs whose bound holds the truth: over the runs with status ok,
+    // with its Monte-Carlo standard error, and over all runs, a run without an
+    // estimate or without the bound counting as a miss. NaN without ok runs.
+    double coverage[kKindCount][kBoundCount] = {};
+    double standardError[kKindCount][kBoundCount] = {};
+    double coverageAllRuns[kKindCount][kBoundCount] = {};
+    // The confidence each bound claims: two-sided for Mue and Sigma, one-sided
+    // (the end of a two-sided region) for the quantile bounds.
+    double nominal[kBoundCount] = {};
+    double quantileUpperTruth = 0, quantileLowerTruth = 0;  // Mue +- z_P Sigma of the truth
+};
+
+// The summary of the runs, which are those of SimulateRun(plan, 0 .. n-1) in
+// that order (a shorter list, as after an interruption, is summarised as it is).
+SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunResult>& runs);
+
+}  // namespace stats
+
+#endif
