@@ -507,5 +507,91 @@ class WindowsBuild(TempFiles):
                 self.assertIn(bad + message, result.stderr)
 
 
+class Simulate(TempFiles):
+    """vandmod simulate: reproducible for any number of threads, a pinned small
+    case, and plans that must always or never end without an estimate."""
+
+    PLAN = ["--mue", 5, "--sigma", 1, "--lower", 0, "--upper", 10]
+
+    def simulate(self, *args):
+        return json.loads(self.assertSucceeds(run("simulate", *self.PLAN, *args, "--json")))
+
+    def test_the_same_output_for_any_number_of_threads(self):
+        outputs = [run("simulate", *self.PLAN, "--shots", 20, "--runs", 400, "--threads", t, *extra)
+                   for t in (1, 2, 4) for extra in ([], ["--json"])]
+        for result in outputs:
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(outputs[0].stdout, outputs[2].stdout)
+        self.assertEqual(outputs[0].stdout, outputs[4].stdout)
+        self.assertEqual(outputs[1].stdout, outputs[3].stdout)
+        self.assertEqual(outputs[1].stdout, outputs[5].stdout)
+        self.assertIn("seed 20261212", outputs[0].stdout)
+
+    def test_small_case_is_pinned(self):
+        fields = self.simulate("--shots", 12, "--runs", 40, "--seed", 7)
+        self.assertEqual((fields["runs"], fields["shots"], fields["seed"]), (40, 12, 7))
+        self.assertEqual(fields["status"], {"ok": 34, "empty": 0, "no-overlap": 6, "sigma-not-positive": 0,
+                                            "stopped": 0, "not-finite": 0})
+        hits = {kind: [round(fields["coverage"][kind][b] * 34) for b in ("mue", "sigma", "quantileUpper",
+                                                                         "quantileLower")]
+                for kind in ("asymptotic", "likelihoodRatio")}
+        self.assertEqual(hits, {"asymptotic": [27, 31, 29, 23], "likelihoodRatio": [27, 29, 29, 27]})
+        for kind in ("asymptotic", "likelihoodRatio"):
+            for bound, share in fields["coverage"][kind].items():
+                self.assertAlmostEqual(fields["coverageAllRuns"][kind][bound], share * 34 / 40)
+                self.assertAlmostEqual(fields["standardError"][kind][bound], math.sqrt(share * (1 - share) / 34))
+        spread = fields["estimates"]["mue"]
+        self.assertLessEqual(spread["q25"], spread["median"])
+        self.assertLessEqual(spread["median"], spread["q75"])
+
+    def test_plans_that_always_or_never_end_without_an_estimate(self):
+        # Sigma tiny against the spacing of the levels: every response lies
+        # above every non-response.
+        always = json.loads(self.assertSucceeds(run(
+            "simulate", "--mue", 5.3, "--sigma", 1e-6, "--lower", 0, "--upper", 10, "--shots", 10, "--runs", 200,
+            "--json")))
+        self.assertEqual(always["status"]["no-overlap"], 200)
+        self.assertIsNone(always["estimates"]["mue"]["median"])
+        self.assertIsNone(always["coverage"]["likelihoodRatio"]["mue"])
+        self.assertEqual(always["coverageAllRuns"]["likelihoodRatio"]["mue"], 0)
+        # Sigma wide and many shots: the outcomes always mix.
+        never = self.simulate("--sigma", 2, "--shots", 100, "--runs", 200)
+        self.assertEqual(never["status"]["no-overlap"], 0)
+        self.assertGreater(never["status"]["ok"], 190)
+
+    def test_truth_from_a_series_and_the_plot(self):
+        series = self.write("series.csv", "".join(f"{l},{o}\n" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)))
+        svg = self.path("plan.svg")
+        out = self.assertSucceeds(run("simulate", "--from", series, "--lower", 0, "--upper", 10, "--shots", 15,
+                                      "--runs", 100, "--plot", svg))
+        self.assertIn("truth Mue 5.40442, Sigma 1.29932", out)
+        root = ElementTree.parse(svg).getroot()
+        groups = {g.get("id"): g for g in root.iter(SVG + "g")}
+        for name in ("mue-histogram", "sigma-histogram", "coverage"):
+            self.assertIn(name, groups)
+        self.assertEqual(len([e for e in groups["coverage"].iter(SVG + "circle")
+                              if "coverage" in e.get("class", "").split()]), 8)
+        for e in root.iter():
+            for name in ("x", "y", "cx", "cy", "x1", "y1", "x2", "y2", "width", "height"):
+                if name in e.attrib:
+                    self.assertTrue(math.isfinite(float(e.get(name))), (e.tag, e.attrib))
+
+    def test_usage_faults(self):
+        cases = [  # args, message
+            ([*self.PLAN], "--shots is required"),
+            (["--mue", 5, "--lower", 0, "--upper", 10, "--shots", 5], "the truth is needed"),
+            ([*self.PLAN, "--shots", 501], "--shots is 1 to 500"),
+            ([*self.PLAN, "--shots", 5, "--sigma", 0], "--sigma must be positive"),
+            (["--mue", 5, "--sigma", 1, "--lower", 10, "--upper", 0, "--shots", 5], "--lower must lie below"),
+            ([*self.PLAN, "--shots", 5, "--from", "x.csv"], "not both"),
+            ([*self.PLAN, "--shots", 5, "--threads", 0], "--threads is 1 to 256"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = run("simulate", *args)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertIn(message, result.stderr)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], *sys.argv[1:]], verbosity=2)
