@@ -37,6 +37,7 @@ Usage:
   vandmod next SERIES.csv --lower L --upper U [--polarity 1|0]
   vandmod evaluate SERIES.csv --lower L --upper U [--confidence C] [--probability P]
                    [--polarity 1|0] [--json] [--plot FILE.svg]
+  vandmod simulate ...   (see vandmod simulate --help)
   vandmod --help | --version
 
 Commands:
@@ -50,6 +51,11 @@ Commands:
              and prints the nine results, one "name value" line each, with up
              to 15 significant digits:
 @RESULTS@             A result without a value (too few shots, no shot) is NaN.
+
+  simulate   Fires a test plan many times against an assumed truth and
+             reports how often it ends without an estimate, how the estimates
+             spread and how often each bound holds the truth;
+             vandmod simulate --help explains its options.
 
 Options:
   --lower L          the lower limit (required)
