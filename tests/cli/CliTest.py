@@ -14,9 +14,11 @@ import math
 import os
 import pty
 import re
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -575,6 +577,16 @@ class Simulate(TempFiles):
             for name in ("x", "y", "cx", "cy", "x1", "y1", "x2", "y2", "width", "height"):
                 if name in e.attrib:
                     self.assertTrue(math.isfinite(float(e.get(name))), (e.tag, e.attrib))
+
+    def test_ctrl_c_stops_cleanly(self):
+        # Far more work than half a second holds: the interrupt comes mid-way.
+        p = subprocess.Popen([*RUNNER, CLI, "simulate", *map(str, self.PLAN), "--shots", "500", "--runs", "1000000"],
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        time.sleep(0.5)
+        p.send_signal(signal.SIGINT)
+        out, err = p.communicate(timeout=60)
+        self.assertEqual((p.returncode, out), (130, ""))
+        self.assertIn("interrupted after", err)
 
     def test_usage_faults(self):
         cases = [  # args, message
