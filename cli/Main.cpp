@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "EvaluationStatus.h"
 #include "Evaluation.h"
+#include "FloatFormat.h"
 #include "LikelihoodRatioBounds.h"
 #include "Plot.h"
 #include "Prompt.h"
@@ -25,6 +27,11 @@
 #include "VandModVersion.h"
 #include "Vandrix.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr int kOk = 0;
@@ -34,82 +41,108 @@ constexpr int kUsage = 2;
 const char kHelp[] = R"(vandmod - one-shot sensitivity testing from the command line
 
 Usage:
-  vandmod next SERIES.csv --lower L --upper U [--polarity 1|0]
+  vandmod next SERIES.csv --lower L --upper U [--polarity 1|0] [--decimal-comma]
   vandmod evaluate SERIES.csv --lower L --upper U [--confidence C] [--probability P]
-                   [--polarity 1|0] [--json] [--plot FILE.svg]
+                   [--polarity 1|0] [--json] [--decimal-comma] [--plot FILE.svg|-]
+                   [--answer ask|no|yes]
   vandmod simulate ...   (see vandmod simulate --help)
   vandmod --help | --version
 
 Commands:
   next       Prints the level of the next shot, with up to 15 significant
-             digits. The first shot lies midway between the limits; every
-             later one midway between the previous level and the start of the
-             shortest final run with as many responses as non-responses, or,
-             without such a run, the lower limit after a response and the
-             upper limit after a non-response.
+             digits. Every shot after the first lies midway between the
+             previous level and the start of the shortest final run with as
+             many responses as non-responses, or, without such a run, the
+             lower limit after a response and the upper limit after a
+             non-response. (The first shot of a series lies midway between the
+             limits: there is no series to read for it yet.)
   evaluate   Fits a normal response curve to the series by maximum likelihood
              and prints the nine results, one "name value" line each, with up
              to 15 significant digits:
-@RESULTS@             A result without a value (too few shots, no shot) is NaN.
-
+@RESULTS@             A result without a value (too few shots) is NaN. Then the
+             status of the fit and the six likelihood-ratio ends.
   simulate   Fires a test plan many times against an assumed truth and
              reports how often it ends without an estimate, how the estimates
              spread and how often each bound holds the truth;
              vandmod simulate --help explains its options.
 
 Options:
-  --lower L          the lower limit (required)
+  --lower L          the lower limit (required), below the upper one
   --upper U          the upper limit (required)
   --polarity 1|0     1 (default): outcome 1 is the response; 0: outcome 0 is
   --confidence C     evaluate: confidence level of all bounds in percent,
                      strictly between 50 and 99.9999 (default 90)
   --probability P    evaluate: response probability of the quantile bounds in
                      percent, strictly between 50 and 99.9999 (default 90)
-  --json             evaluate: print the nine results as one JSON object with
-                     the names above as fields (shortest exact decimal form;
-                     null for NaN)
+  --json             evaluate: print the results as one JSON object with the
+                     names above as fields (shortest exact decimal form; null
+                     for NaN)
+  --decimal-comma    print numbers with ',' as the decimal separator, as a
+                     German spreadsheet reads them (JSON keeps its point)
   --plot FILE.svg    evaluate: also write an SVG picture with the test history
                      (level against shot number, the limits) and the fitted
                      response curve (probability against level) with the shots
-                     at 0 and 1, Mue with its bounds and the quantile bounds
+                     at 0 and 1, Mue with its bounds and the quantile bounds.
+                     It never overwrites the series file. With "-" the picture
+                     goes to standard output and the results to standard error.
+  --answer ask|no|yes
+                     evaluate: who answers when the fit does not settle (see
+                     below); default ask
   -h, --help         print this help and exit
   --version          print the version and exit
 Options may stand before or after the file, as "--name value" or
 "--name=value"; "--" ends the options.
 
 Series file:
-  One shot per line as "level,outcome": the level a decimal number, the
-  outcome 0 or 1. A header line before the first shot (such as
-  "level,outcome"), blank lines, and comments from '#' to the end of the line
-  are allowed; so are CRLF line ends and a UTF-8 byte-order mark. evaluate
-  takes up to 500 shots, next up to 499 (its answer is one shot more). A line
-  that cannot be read is reported as "FILE:LINE: what is wrong" on standard
-  error, and nothing else is printed.
+  One shot per row: the level, then the outcome, as Excel saves a sheet as
+  CSV or as Unicode text, or as written by hand. The fields are separated by
+  ',', ';' or a tab, whichever the file uses. The level is a decimal number,
+  with a decimal point, or with a decimal comma when ';' or a tab separates
+  the fields. The outcome is 0 or 1, or a word for it in any case:
+  false/true, falsch/wahr, no/yes, nein/ja. Fields may be quoted. A header
+  row before the first shot (such as "Stufe;Ergebnis"), blank rows, rows of
+  separators only, empty fields after the outcome, and comments from '#' to
+  the end of the line are skipped. Read are UTF-8 with or without byte-order
+  mark, UTF-16 with byte-order mark, Windows-1252, and CRLF, LF or CR line
+  ends. A series has at least one shot; evaluate takes up to 500, next up to
+  499 (its answer is one shot more). A file that cannot be read is reported
+  as "FILE:LINE: what is wrong" on standard error, and nothing else is
+  printed.
 
 Fit that does not settle:
   When the fit has not settled after 1001 passes, the library asks after
-  every further pass whether to go on. On a terminal the question appears on
-  standard error and the answer (y or n, default n) is read from standard
-  input; without a terminal the answer is n, and standard error says so. On
-  Windows the library's own message box asks. After n the results are those
-  of the last pass, and quantileLower is the stop marker -1.
+  every further pass whether to go on. --answer ask (the default): on a
+  terminal (on Windows, a console) the question appears on standard error
+  and the answer (y or n, default n) is read from standard input; without one
+  the answer is n, and standard error says so. --answer no: n at once.
+  --answer yes: y without asking, for at most @MAX_PASSES@ further passes; then n,
+  and standard error says so. After n the results are those of the last
+  pass, quantileLower is the stop marker -1 and the status is "stopped".
 
 Exit status:
   0  success
-  1  bad input: the series file cannot be read, has a bad line or too many
-     shots, or the plot cannot be written
-  2  usage: unknown command or option, missing or malformed value
+  1  bad input: the series file cannot be read, has a bad line, no shot or
+     too many shots, or the plot cannot be written
+  2  usage: unknown command or option, missing or malformed value, --lower
+     not below --upper, --plot naming the series file
 )";
 
-// The help text, with the nine results listed where it says @RESULTS@.
+// The help text, with the nine results listed where it says @RESULTS@ and the
+// bound of --answer yes where it says @MAX_PASSES@.
 void PrintHelp() {
-    const std::string help = kHelp;
-    const std::size_t at = help.find("@RESULTS@");
-    std::fputs(help.substr(0, at).c_str(), stdout);
+    std::string help = kHelp;
+    std::string results;
     for (const vandmod::ResultFieldName& field : vandmod::kResultFields) {
-        std::printf("               %-15s %s\n", field.name, field.meaning);
+        char line[160];
+        std::snprintf(line, sizeof line, "               %-15s %s\n", field.name, field.meaning);
+        results += line;
     }
-    std::fputs(help.substr(at + 9).c_str(), stdout);
+    const auto fill = [&help](const std::string& mark, const std::string& text) {
+        help.replace(help.find(mark), mark.size(), text);
+    };
+    fill("@RESULTS@", results);
+    fill("@MAX_PASSES@", std::to_string(cli::kMaxUnaskedPasses));
+    std::fputs(help.c_str(), stdout);
 }
 
 struct Options {
@@ -121,11 +154,25 @@ struct Options {
     double confidence = 90, probability = 90;
     std::int32_t polarity = 1;
     bool json = false;
+    bool decimalComma = false;
+    cli::AnswerMode answer = cli::AnswerMode::Ask;
 };
+
+// What stands for standard output where a file name is expected.
+const char kStandardOutput[] = "-";
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "vandmod: %s\nRun 'vandmod --help' for the usage.\n", message.c_str());
     return kUsage;
+}
+
+// Up to 15 significant digits with the given decimal separator; NaN, inf and -inf as words.
+std::string TextNumber(double value, char decimalSeparator) {
+    if (std::isnan(value)) return "NaN";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    if (char* point = std::strchr(text, '.')) *point = decimalSeparator;
+    return text;
 }
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -162,16 +209,18 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const bool inlineValue = equals != std::string::npos;
-        if (name == "--json") {
-            if (inlineValue) return "--json takes no value";
-            if (!evaluate) return "--json is an option of evaluate";
-            options.json = true;
+        if (name == "--json" || name == "--decimal-comma") {
+            if (inlineValue) return name + " takes no value";
+            if (name == "--json" && !evaluate) return "--json is an option of evaluate";
+            (name == "--json" ? options.json : options.decimalComma) = true;
             continue;
         }
         const bool known = name == "--lower" || name == "--upper" || name == "--polarity" ||
-                           name == "--confidence" || name == "--probability" || name == "--plot";
+                           name == "--confidence" || name == "--probability" || name == "--plot" ||
+                           name == "--answer";
         if (!known) return "unknown option '" + name + "'";
-        if (!evaluate && (name == "--confidence" || name == "--probability" || name == "--plot")) {
+        if (!evaluate && (name == "--confidence" || name == "--probability" || name == "--plot" ||
+                          name == "--answer")) {
             return name + " is an option of evaluate";
         }
         std::string value;
@@ -186,6 +235,8 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
         if (name == "--plot") {
             if (value.empty()) return "--plot needs a file name";
             options.plot = value;
+        } else if (name == "--answer") {
+            if (!cli::ParseAnswerMode(value, options.answer)) return "--answer is ask, no or yes, not '" + value + "'";
         } else if (name == "--polarity") {
             if (value != "1" && value != "0") return "--polarity is 1 or 0, not '" + value + "'";
             options.polarity = value == "1" ? 1 : 0;
@@ -209,6 +260,17 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
     if (options.file.empty()) return "no series file given";
     if (!options.hasLower) return "--lower is required";
     if (!options.hasUpper) return "--upper is required";
+    // Reversed limits would silently turn the next level's steps the other way.
+    if (!(options.lower < options.upper)) {
+        return "--lower (" + TextNumber(options.lower, '.') + ") must lie below --upper (" +
+               TextNumber(options.upper, '.') + ")";
+    }
+    // The same file by another name ("./s.csv", a link) counts: the plot would overwrite the series.
+    std::error_code ignored;
+    if (!options.plot.empty() && options.plot != kStandardOutput &&
+        std::filesystem::equivalent(options.file, options.plot, ignored)) {
+        return "--plot names the series file '" + options.file + "', which it would overwrite";
+    }
     return std::string();
 }
 
@@ -225,13 +287,6 @@ struct ExportArrays {
         outcomes.push_back(0);
     }
 };
-
-std::string TextNumber(double value) {
-    if (std::isnan(value)) return "NaN";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
 
 // The shortest decimal that reads back as the same double.
 std::string JsonNumber(double value) {
@@ -265,7 +320,7 @@ int Next(const Options& options) {
     const ExportArrays arrays(series);
     const double level = BerechneBelastung(arrays.levels.data(), arrays.outcomes.data(), &arrays.count,
                                            &options.upper, &options.lower, &options.polarity, "English", "");
-    std::printf("%s\n", TextNumber(level).c_str());
+    std::printf("%s\n", TextNumber(level, options.decimalComma ? ',' : '.').c_str());
     return kOk;
 }
 
@@ -287,7 +342,9 @@ int Evaluate(const Options& options) {
     const ExportArrays arrays(e.series);
     double* r = e.results;
     // The user's answers, noting a Stop: it decides the status.
-    const RunawayQuestion ask = cli::ConsoleQuestion();
+    const char separator = options.decimalComma ? ',' : '.';
+    const RunawayQuestion ask =
+        cli::RunawayAnswerer(options.answer, options.decimalComma ? ',' : toolkit::UserDecimalSeparator());
     bool stopped = false;
     const RunawayQuestion noting = [&ask, &stopped](const RunawayState& state) {
         const RunawayAnswer answer = ask(state);
@@ -323,7 +380,15 @@ int Evaluate(const Options& options) {
         {"quantileLower", "lrQuantileLower", lr.quantileLower},
     };
 
-    if (!options.plot.empty()) {
+    // With the picture on standard output the results go to standard error,
+    // so that the picture stays a picture.
+    FILE* const results = options.plot == kStandardOutput ? stderr : stdout;
+    if (options.plot == kStandardOutput) {
+#if defined(_WIN32)
+        _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as a file gets
+#endif
+        std::fputs(cli::PlotSvg(e).c_str(), stdout);
+    } else if (!options.plot.empty()) {
         std::ofstream out(options.plot, std::ios::binary | std::ios::trunc);
         out << cli::PlotSvg(e);
         out.close();
@@ -334,22 +399,24 @@ int Evaluate(const Options& options) {
     }
 
     if (options.json) {
-        std::printf("{\n");
+        std::fprintf(results, "{\n");
         for (int i = 0; i < vandmod::kResultCount; ++i) {
-            std::printf("  \"%s\": %s,\n", vandmod::kResultFields[i].name, JsonNumber(r[i]).c_str());
+            std::fprintf(results, "  \"%s\": %s,\n", vandmod::kResultFields[i].name, JsonNumber(r[i]).c_str());
         }
-        std::printf("  \"status\": \"%s\",\n  \"likelihoodRatio\": {\n", stats::StatusName(e.status));
+        std::fprintf(results, "  \"status\": \"%s\",\n  \"likelihoodRatio\": {\n", stats::StatusName(e.status));
         for (std::size_t i = 0; i < std::size(ends); ++i) {
-            std::printf("    \"%s\": %s%s\n", ends[i].json, JsonEnd(ends[i].value).c_str(),
-                        i + 1 < std::size(ends) ? "," : "");
+            std::fprintf(results, "    \"%s\": %s%s\n", ends[i].json, JsonEnd(ends[i].value).c_str(),
+                         i + 1 < std::size(ends) ? "," : "");
         }
-        std::printf("  }\n}\n");
+        std::fprintf(results, "  }\n}\n");
     } else {
         for (int i = 0; i < vandmod::kResultCount; ++i) {
-            std::printf("%-15s %s\n", vandmod::kResultFields[i].name, TextNumber(r[i]).c_str());
+            std::fprintf(results, "%-15s %s\n", vandmod::kResultFields[i].name, TextNumber(r[i], separator).c_str());
         }
-        std::printf("%-15s %s\n", "status", stats::StatusName(e.status));
-        for (const auto& end : ends) std::printf("%-15s %s\n", end.text, TextNumber(end.value).c_str());
+        std::fprintf(results, "%-15s %s\n", "status", stats::StatusName(e.status));
+        for (const auto& end : ends) {
+            std::fprintf(results, "%-15s %s\n", end.text, TextNumber(end.value, separator).c_str());
+        }
     }
     return kOk;
 }
