@@ -103,7 +103,7 @@ FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask) {
             U = record.Outcomes[i] != 0 ? 1.0 : 0.0;
             T = (record.Levels[i] - Mue) / Sigma;
             G = NormalDensity(T);
-            GG = NormalCdf(T);
+            GG = NormalCdf(T, G);  // the density of this T, not computed twice
             if (GG == 0) GG = kGGFloor;
             if (GG == 1) GG = kGGCeiling;
             const double H = UT != 0 ? (1 - U) / (1 - GG) - U / GG : U / (1 - GG) - (1 - U) / GG;

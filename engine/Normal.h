@@ -7,6 +7,9 @@
 
 double NormalDensity(double x);
 double NormalCdf(double x);
+// The same, given density = NormalDensity(x): a caller that has the density
+// already saves the exponential, with the same result to the bit.
+double NormalCdf(double x, double density);
 double NormalQuantile(double p);
 double ChiSquareQuantile(double p, double nu);
 

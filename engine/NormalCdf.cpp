@@ -14,18 +14,21 @@
 #include "Normal.h"
 #include "NormalConstants.h"
 
-double NormalCdf(double x) {
+double NormalCdf(double x, double density) {
     using namespace normal_constants;
     if (std::isnan(x)) {
         return x;  // a NaN fails the sign test too; mirroring it would never end
     }
     if (!(x >= 0)) {
-        return 1.0 - NormalCdf(-x);
+        // phi(-x) is phi(x) to the bit: (-x)(-x) and x x are the same product.
+        return 1.0 - NormalCdf(-x, density);
     }
     const double t = 1.0 / (1.0 + a * x);
     double s = b1 * t + b2 * (t * t);
     s = s + b3 * (t * t * t);
     s = s + b4 * (t * t * t * t);
     s = s + b5 * (t * t * t * t * t);
-    return 1.0 - s * NormalDensity(x);
+    return 1.0 - s * density;
 }
+
+double NormalCdf(double x) { return NormalCdf(x, NormalDensity(x)); }

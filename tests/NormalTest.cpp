@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Normal.h"
@@ -96,6 +97,17 @@ TEST(NormalCdf, TailsAreMirrorImages) {
     EXPECT_EQ(NormalCdf(8.30), 1.0);
     EXPECT_GT(NormalCdf(-8.29), 0.0);
     EXPECT_EQ(NormalCdf(-8.30), 0.0);
+}
+
+// The fit hands NormalCdf the density it has computed anyway; the result must be
+// the one NormalCdf computes alone, to the bit, on both sides of 0.
+TEST(NormalCdf, GivenTheDensityGivesTheSameBits) {
+    for (double x = -9.0; x <= 9.0; x += 0.0137) {
+        for (double v : {x, -x, x * 1e-3, x * 37}) {
+            const double alone = NormalCdf(v), given = NormalCdf(v, NormalDensity(v));
+            EXPECT_EQ(std::memcmp(&alone, &given, sizeof alone), 0) << v;
+        }
+    }
 }
 
 }  // namespace
