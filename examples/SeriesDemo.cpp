@@ -3,9 +3,10 @@
 // GetProcAddress by the plain name, stdcall through typed pointers.
 //
 // Usage: SeriesDemo.exe VandMod.dll SERIES.csv LOWER UPPER [POLARITY [CONFIDENCE PROBABILITY]]
-// SERIES.csv: read as vandmod reads it ("level,outcome" per line, an optional
-// header line, blank lines and # comments); a bad line is reported as
-// FILE:LINE: what, and nothing is evaluated.
+// SERIES.csv: read as vandmod reads it (one "level,outcome" per row, as Excel
+// saves a sheet as CSV or Unicode text: ',', ';' or tab, decimal commas beside
+// ';' and tab, an optional header row, # comments); a bad row or a file
+// without shots is reported as FILE:LINE: what, and nothing is evaluated.
 // CONFIDENCE and PROBABILITY are percent values (default 90 and 90).
 #include <windows.h>
 
