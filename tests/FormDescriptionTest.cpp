@@ -49,6 +49,8 @@ TEST(FormDescription, FaultsAreReportedWithTheirLine) {
         {"text after the form", "object F: TF\nend\nobject G: TF\nend\n", "line 3"},
         {"duplicate component", "object F: TF\n  object A: TLabel\n  end\n  object A: TButton\n  end\nend\n", "line 4"},
         {"no header", "Caption = 'x'\n", "line 1"},
+        {"zero resolution", "object F: TF\n  PixelsPerInch = 0\nend\n", "line 2"},
+        {"negative resolution", "object F: TF\n  PixelsPerInch = -96\nend\n", "line 2"},
     };
     for (const auto& row : rows) {
         try {
@@ -57,6 +59,23 @@ TEST(FormDescription, FaultsAreReportedWithTheirLine) {
         } catch (const toolkit::FormDescriptionError& error) {
             EXPECT_NE(std::string(error.what()).find(row.line), std::string::npos) << row.fault << ": " << error.what();
         }
+    }
+}
+
+// A form designed at one resolution, shown at another: lengths, positions and
+// (negative) font heights scale by dpi / pixelsPerInch, to the nearest pixel.
+TEST(FormScaling, PixelsScaleByDpiOverDesignResolution) {
+    const struct {
+        int value, dpi, pixelsPerInch, expected;
+    } rows[] = {
+        {530, 96, 96, 530},   {530, 144, 96, 795},  {347, 144, 96, 521},  {-11, 144, 96, -17},
+        {-11, 120, 96, -14},  {75, 120, 96, 94},    {316, 192, 96, 632},  {0, 144, 96, 0},
+        {795, 96, 144, 530},  {-17, 96, 144, -11},  {1, 144, 96, 2},      {-1, 144, 96, -2},
+        {13, 0, 96, 13},      {13, 144, 0, 13},     {2000000000, 288, 96, 2147483647},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(toolkit::ScalePixels(row.value, row.dpi, row.pixelsPerInch), row.expected)
+            << row.value << " at " << row.dpi << " for " << row.pixelsPerInch;
     }
 }
 

@@ -50,6 +50,7 @@ TEST(InfoDialog, DescriptionBuildsTheStatedForm) {
     EXPECT_EQ(form.Caption, "Info");
     EXPECT_EQ(form.ClientWidth, 530);
     EXPECT_EQ(form.ClientHeight, 347);
+    EXPECT_EQ(form.PixelsPerInch, 96);  // the design's; the dialog scales from it
     EXPECT_EQ(form.BorderStyle, toolkit::TBorderStyle::bsSingle);
     EXPECT_TRUE(form.BorderIcons.biSystemMenu && form.BorderIcons.biMinimize && !form.BorderIcons.biMaximize);
     EXPECT_EQ(form.Position, toolkit::TPosition::poScreenCenter);

@@ -302,7 +302,11 @@ private:
     bool ApplyForm(TForm& f, const Assignment& a) {
         if (a.name == "ClientWidth") f.ClientWidth = Int(a);
         else if (a.name == "ClientHeight") f.ClientHeight = Int(a);
-        else if (a.name == "PixelsPerInch") f.PixelsPerInch = Int(a);
+        else if (a.name == "PixelsPerInch") {
+            // Every length of the form is divided by it when the form is shown.
+            if (Number(a) <= 0 || Number(a) > 0xFFFF) Fail(a.line, "PixelsPerInch wants a resolution, 1 to 65535");
+            f.PixelsPerInch = Int(a);
+        }
         else if (a.name == "TextHeight") f.TextHeight = Int(a);
         else if (a.name == "OnShow") f.OnShow = Handler(a);
         else if (a.name == "BorderStyle") {

@@ -5,6 +5,21 @@
 // Everything is ANSI (the A functions): captions and texts are bytes in the
 // user's code page, as the descriptions give them. Window procedures catch every
 // exception, since none may unwind through user32 into the host.
+//
+// A form comes up at the DPI of the monitor it opens on, its design pixels
+// scaled by DPI / PixelsPerInch. What DPI a window is told depends on its DPI
+// awareness, which it takes from its thread when it is made. An unaware window
+// is told 96 and Windows (8.1 and later) stretches it as a bitmap: the right
+// size, but blurred. A spreadsheet host is usually system aware, sometimes
+// per-monitor aware, sometimes unaware, and a DLL must not change how the
+// host's own windows are treated (SetProcessDPIAware is for the whole
+// process). So the form's windows alone are made per-monitor aware where a
+// thread can choose (Windows 10 1703 and later; an unaware thread is made
+// system aware where only that is possible, Windows 10 1607), and the thread
+// gets its own awareness back as soon as they exist. Then the dialog is sharp
+// and of its proper size in every host, and is laid out again when it is moved
+// to a monitor of another DPI. On older Windows it takes the DPI that the
+// system tells the process: sharp in an aware host, stretched in an unaware one.
 #include <algorithm>
 #include <cassert>
 #include <climits>
@@ -47,8 +62,77 @@ HINSTANCE ThisModule() {
     return module;
 }
 
-HFONT MakeFont(const TFont& font) {
-    return CreateFontA(font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, font.Italic, font.Underline, FALSE,
+// A function of a system DLL that older Windows lacks, or null.
+template <typename Function>
+Function SystemFunction(HMODULE module, const char* name) {
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// DPI_AWARENESS_CONTEXT values and DPI_AWARENESS_UNAWARE, for the functions
+// found at run time.
+using AwarenessContext = HANDLE;
+const AwarenessContext kSystemAware = reinterpret_cast<AwarenessContext>(static_cast<INT_PTR>(-2));
+const AwarenessContext kPerMonitorAwareV2 = reinterpret_cast<AwarenessContext>(static_cast<INT_PTR>(-4));
+constexpr int kUnaware = 0;
+
+// While it exists, the windows the thread makes are DPI aware (see the top of
+// the file); the destructor gives the thread its own awareness back.
+class AwareWindows {
+public:
+    AwareWindows() noexcept {
+        using Set = AwarenessContext(WINAPI*)(AwarenessContext);
+        using Get = AwarenessContext(WINAPI*)();
+        using Awareness = int(WINAPI*)(AwarenessContext);
+        HMODULE const user32 = GetModuleHandleA("user32.dll");
+        set_ = SystemFunction<Set>(user32, "SetThreadDpiAwarenessContext");
+        if (set_ == nullptr) return;
+        previous_ = set_(kPerMonitorAwareV2);
+        if (previous_ != nullptr) return;
+        // No per-monitor awareness v2: an aware thread stays as it is.
+        const auto get = SystemFunction<Get>(user32, "GetThreadDpiAwarenessContext");
+        const auto awareness = SystemFunction<Awareness>(user32, "GetAwarenessFromDpiAwarenessContext");
+        if (get && awareness && awareness(get()) == kUnaware) previous_ = set_(kSystemAware);
+    }
+    ~AwareWindows() {
+        if (previous_ != nullptr) set_(previous_);
+    }
+    AwareWindows(const AwareWindows&) = delete;
+    AwareWindows& operator=(const AwareWindows&) = delete;
+
+private:
+    AwarenessContext(WINAPI* set_)(AwarenessContext) = nullptr;
+    AwarenessContext previous_ = nullptr;
+};
+
+// The DPI the window is drawn at, in its own awareness: its monitor's where the
+// system can say (GetDpiForWindow from Windows 10 1607, GetDpiForMonitor from
+// 8.1), else the screen's.
+int WindowDpi(HWND window) {
+    using ForWindow = UINT(WINAPI*)(HWND);
+    using ForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    if (const auto forWindow = SystemFunction<ForWindow>(GetModuleHandleA("user32.dll"), "GetDpiForWindow")) {
+        const UINT dpi = forWindow(window);
+        if (dpi > 0) return static_cast<int>(dpi);
+    }
+    // Only from System32: a shcore.dll beside the workbook is not Windows'.
+    if (HMODULE const shcore = LoadLibraryExA("shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+        UINT x = 0, y = 0;
+        const auto forMonitor = SystemFunction<ForMonitor>(shcore, "GetDpiForMonitor");
+        const int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+        const bool known = forMonitor && forMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), effectiveDpi,
+                                                    &x, &y) == S_OK && y > 0;
+        FreeLibrary(shcore);
+        if (known) return static_cast<int>(y);
+    }
+    HDC const screen = GetDC(nullptr);
+    if (screen == nullptr) return USER_DEFAULT_SCREEN_DPI;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+HFONT MakeFont(const TFont& font, int dpi, int pixelsPerInch) {
+    return CreateFontA(ScalePixels(font.Height, dpi, pixelsPerInch), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, font.Italic, font.Underline, FALSE,
                        static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
 }
@@ -109,6 +193,8 @@ public:
     // Where the focus goes when the form is activated: first the first control
     // in tab order, then the control that had it when the form was deactivated.
     HWND focus = nullptr;
+    // The DPI the form is laid out for.
+    int dpi = USER_DEFAULT_SCREEN_DPI;
 };
 
 ShownForm* ShownFromForm(HWND form) { return reinterpret_cast<ShownForm*>(GetWindowLongPtrA(form, 0)); }
@@ -141,6 +227,8 @@ void OnCommand(ShownForm& shown, WPARAM wParam, LPARAM lParam) {
         if (ControlWindow* cancel = shown.FindButton(&TButton::Cancel)) Fire(cancel->control->OnClick, *cancel->control);
     }
 }
+
+void LayOut(ShownForm& shown, int dpi, const POINT* corner);
 
 void FocusControl(ShownForm& shown) {
     if (shown.focus != nullptr && IsWindow(shown.focus) && IsChild(shown.window, shown.focus)) SetFocus(shown.focus);
@@ -193,6 +281,17 @@ bool HandleFormMessage(ShownForm& shown, UINT message, WPARAM wParam, LPARAM lPa
         FocusControl(shown);
         result = 0;
         return true;
+    case WM_DPICHANGED: {
+        // A per-monitor aware form moved to a monitor of another DPI: laid out
+        // for it, at the corner of the place Windows suggests.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        const int dpi = HIWORD(wParam);
+        if (suggested == nullptr || dpi <= 0) return false;
+        const POINT corner{suggested->left, suggested->top};
+        LayOut(shown, dpi, &corner);
+        result = 0;
+        return true;
+    }
     default:
         return false;
     }
@@ -266,9 +365,16 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    void Draw(HDC dc, int x, int y) const {
+    // Draws the picture width x height pixels large.
+    void Draw(HDC dc, int x, int y, int width, int height) const {
         assert(Valid());
-        StretchDIBits(dc, x, y, width_, height_, 0, 0, width_, height_, pixels_,
+        if (width != width_ || height != height_) {
+            // Each screen pixel a blend of the picture's pixels under it, not
+            // the nearest one: no doubled and dropped rows and columns.
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+        }
+        StretchDIBits(dc, x, y, width, height, 0, 0, width_, height_, pixels_,
                       reinterpret_cast<const BITMAPINFO*>(header_.data()), DIB_RGB_COLORS, SRCCOPY);
     }
 
@@ -279,7 +385,9 @@ private:
     int height_ = 0;
 };
 
-void PaintImage(HWND window, const TImage* image) {
+// dpi and pixelsPerInch: the screen's and the design's, which the picture's
+// pixels are.
+void PaintImage(HWND window, const TImage* image, int dpi, int pixelsPerInch) {
     PAINTSTRUCT paint;
     HDC const dc = BeginPaint(window, &paint);
     if (dc == nullptr) return;
@@ -292,9 +400,11 @@ void PaintImage(HWND window, const TImage* image) {
         DeleteObject(background);
         const Dib dib(image->Picture);
         if (dib.Valid()) {
-            const int x = image->Center ? (client.right - dib.Width()) / 2 : 0;
-            const int y = image->Center ? (client.bottom - dib.Height()) / 2 : 0;
-            dib.Draw(dc, x, y);
+            const int width = ScalePixels(dib.Width(), dpi, pixelsPerInch);
+            const int height = ScalePixels(dib.Height(), dpi, pixelsPerInch);
+            const int x = image->Center ? (client.right - width) / 2 : 0;
+            const int y = image->Center ? (client.bottom - height) / 2 : 0;
+            dib.Draw(dc, x, y, width, height);
         }
     }
     EndPaint(window, &paint);
@@ -306,9 +416,11 @@ LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     try {
         auto* image = reinterpret_cast<TImage*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         switch (message) {
-        case WM_PAINT:
-            PaintImage(window, image);
+        case WM_PAINT: {
+            const ShownForm* shown = ShownFromChild(window);
+            PaintImage(window, image, shown ? shown->dpi : 0, shown ? shown->form.PixelsPerInch : 0);
             return 0;
+        }
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT covers the whole frame
         case WM_LBUTTONDOWN:
@@ -366,24 +478,24 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-// Sizes a label to its caption in its font; an empty caption keeps the height
-// of one line.
-void AutoSizeLabel(TLabel& label, HFONT font) {
+// The size of a label's caption in its font; an empty caption keeps the
+// height of one line. Unchanged when it cannot be measured.
+void MeasureCaption(const TLabel& label, HFONT font, int& width, int& height) {
     HDC const dc = GetDC(nullptr);
     if (dc == nullptr) return;
     HGDIOBJ const previous = SelectObject(dc, font);
     const std::string text = label.Caption.empty() ? std::string(" ") : label.Caption;
     RECT extent{0, 0, 0, 0};
     if (DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_LEFT | DT_EXPANDTABS) != 0) {
-        label.Width = extent.right - extent.left;
-        label.Height = extent.bottom - extent.top;
+        width = extent.right - extent.left;
+        height = extent.bottom - extent.top;
     }
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
 }
 
-// The window of one component, at its position in client coordinates; false
-// for a component kind that has none.
+// The window of one component, still without place and font (LayOut gives
+// them); false for a component kind that has none.
 bool CreateControlWindow(ShownForm& shown, ControlWindow& c, int id, HINSTANCE instance) {
     TControl& control = *c.control;
     const char* className = nullptr;
@@ -395,10 +507,9 @@ bool CreateControlWindow(ShownForm& shown, ControlWindow& c, int id, HINSTANCE i
         text = JoinLines(memo->Lines);
         style |= ES_MULTILINE | ES_AUTOVSCROLL | (memo->ReadOnly ? ES_READONLY : 0);
         exStyle |= WS_EX_CLIENTEDGE;
-    } else if (auto* label = dynamic_cast<TLabel*>(&control)) {
+    } else if (dynamic_cast<TLabel*>(&control)) {
         className = "STATIC";
         style |= SS_LEFTNOWORDWRAP | SS_NOTIFY;
-        if (label->AutoSize) AutoSizeLabel(*label, c.font);
     } else if (auto* button = dynamic_cast<TButton*>(&control)) {
         className = "BUTTON";
         style |= button->Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -411,12 +522,10 @@ bool CreateControlWindow(ShownForm& shown, ControlWindow& c, int id, HINSTANCE i
     if (control.TabStop) style |= WS_TABSTOP;
     if (!control.Enabled) style |= WS_DISABLED;
 
-    c.window = CreateWindowExA(exStyle, className, text.c_str(), style, control.Left, control.Top, control.Width,
-                               control.Height, shown.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               instance, nullptr);
+    c.window = CreateWindowExA(exStyle, className, text.c_str(), style, 0, 0, 0, 0, shown.window,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (c.window == nullptr) return false;
     control.Handle = c.window;
-    SendMessageA(c.window, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), FALSE);
     if (className == kImageClass) SetWindowLongPtrA(c.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
     if (dynamic_cast<TMemo*>(&control) && control.OnClick) {
         c.original = reinterpret_cast<WNDPROC>(
@@ -463,46 +572,101 @@ DWORD FormStyle(const TForm& form, DWORD& exStyle) {
     return style;
 }
 
-// The form window, hidden, with all its controls.
+// Where the form's frame of this size goes by its Position, at `dpi`.
+POINT FormCorner(const TForm& form, int width, int height, int dpi) {
+    if (form.Position == TPosition::poScreenCenter) {
+        RECT work;
+        if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+            work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        }
+        return POINT{work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2};
+    }
+    return POINT{ScalePixels(form.Left, dpi, form.PixelsPerInch), ScalePixels(form.Top, dpi, form.PixelsPerInch)};
+}
+
+// Sizes the form window for `dpi` and puts its top-left corner at `corner`, or
+// where its Position says when that is null.
+void PlaceForm(ShownForm& shown, int dpi, const POINT* corner) {
+    const TForm& form = shown.form;
+    // The frame's thickness is measured, not computed: it depends on the
+    // window's awareness and monitor, and AdjustWindowRectEx knows neither. A
+    // frame that the first pass changed (a new DPI) is measured again.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT frame, client;
+        if (!GetWindowRect(shown.window, &frame) || !GetClientRect(shown.window, &client)) return;
+        const int frameWidth = frame.right - frame.left - client.right;
+        const int frameHeight = frame.bottom - frame.top - client.bottom;
+        const int width = form.ClientWidth > 0 ? ScalePixels(form.ClientWidth, dpi, form.PixelsPerInch) + frameWidth
+                                               : ScalePixels(form.Width, dpi, form.PixelsPerInch);
+        const int height = form.ClientHeight > 0
+                               ? ScalePixels(form.ClientHeight, dpi, form.PixelsPerInch) + frameHeight
+                               : ScalePixels(form.Height, dpi, form.PixelsPerInch);
+        const POINT at = corner ? *corner : FormCorner(form, width, height, dpi);
+        SetWindowPos(shown.window, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Lays the form out for `dpi`: every control's place, size and font, then the
+// form's size and place (see PlaceForm).
+void LayOut(ShownForm& shown, int dpi, const POINT* corner) {
+    const int design = shown.form.PixelsPerInch;
+    const auto scale = [&](int pixels) { return ScalePixels(pixels, dpi, design); };
+    shown.dpi = dpi;
+    for (ControlWindow& c : shown.controls) {
+        if (c.window == nullptr) continue;
+        const TControl& control = *c.control;
+        if (HFONT const font = MakeFont(control.EffectiveFont(), dpi, design)) {
+            SendMessageA(c.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            if (c.font) DeleteObject(c.font);  // no longer the control's
+            c.font = font;
+        }
+        // The edges are scaled, not the lengths, so that controls that meet
+        // in the design still meet on the screen.
+        const int left = scale(control.Left);
+        const int top = scale(control.Top);
+        int width = scale(control.Left + control.Width) - left;
+        int height = scale(control.Top + control.Height) - top;
+        const auto* label = dynamic_cast<const TLabel*>(&control);
+        if (label && label->AutoSize) MeasureCaption(*label, c.font, width, height);
+        SetWindowPos(c.window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    PlaceForm(shown, dpi, corner);
+    RedrawWindow(shown.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The form window, hidden, with all its controls, laid out for the DPI of the
+// monitor it opens on.
 bool CreateWindows(ShownForm& shown, HWND owner) {
     TForm& form = shown.form;
     HINSTANCE const instance = ThisModule();
     if (!EnsureClass(instance, kFormClass, FormProc) || !EnsureClass(instance, kImageClass, ImageProc)) return false;
 
+    // Made at its design size where that puts it, so that the monitor it is
+    // on, whose DPI it takes, is the one it opens on.
     DWORD exStyle = 0;
     const DWORD style = FormStyle(form, exStyle);
     RECT frame{0, 0, form.ClientWidth, form.ClientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = form.ClientWidth > 0 ? frame.right - frame.left : form.Width;
     const int height = form.ClientHeight > 0 ? frame.bottom - frame.top : form.Height;
-    int x = form.Left;
-    int y = form.Top;
-    if (form.Position == TPosition::poScreenCenter) {
-        RECT work;
-        if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
-            work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        }
-        x = work.left + (work.right - work.left - width) / 2;
-        y = work.top + (work.bottom - work.top - height) / 2;
-    }
+    const POINT corner = FormCorner(form, width, height, form.PixelsPerInch);
 
     shown.brush = CreateSolidBrush(Resolve(form.EffectiveColor()));
     shown.controls.reserve(form.Components().size());
     for (const auto& component : form.Components()) {
         ControlWindow c;
         c.control = component.get();
-        const TFont& font = component->EffectiveFont();
-        c.font = MakeFont(font);
-        c.textColor = Resolve(font.Color);
+        c.textColor = Resolve(component->EffectiveFont().Color);
         c.backColor = Resolve(component->EffectiveColor());
         c.brush = CreateSolidBrush(c.backColor);
         shown.controls.push_back(c);
     }
 
+    const AwareWindows aware;
     // Owned by the window that was active, so the form stays above the workbook
     // and Windows brings it forward when the disabled workbook is clicked.
-    shown.window = CreateWindowExA(exStyle, kFormClass, form.Caption.c_str(), style, x, y, width, height, owner,
-                                   nullptr, instance, nullptr);
+    shown.window = CreateWindowExA(exStyle, kFormClass, form.Caption.c_str(), style, corner.x, corner.y, width, height,
+                                   owner, nullptr, instance, nullptr);
     if (shown.window == nullptr) return false;
     SetWindowLongPtrA(shown.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&form));
     SetWindowLongPtrA(shown.window, 0, reinterpret_cast<LONG_PTR>(&shown));
@@ -510,6 +674,7 @@ bool CreateWindows(ShownForm& shown, HWND owner) {
 
     int id = kFirstControlId;
     for (ControlWindow& c : shown.controls) CreateControlWindow(shown, c, id++, instance);
+    LayOut(shown, WindowDpi(shown.window), nullptr);
     ArrangeTabOrder(shown);
     return true;
 }

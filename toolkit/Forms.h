@@ -18,7 +18,11 @@
 // Two backends share this model and implement ShowModal and Close: Win32 makes
 // real windows (FormWin32.cpp); the native build has a headless one whose forms
 // a test drives (FormHeadless.cpp).
-// Positions and sizes are pixels at 96 DPI, as the description states them.
+//
+// Positions, sizes and font heights are pixels of the screen the form was
+// designed on, PixelsPerInch (96), as the description states them, and the
+// model keeps them so. The Win32 backend shows the form at the DPI of the
+// monitor it opens on, every length scaled by ScalePixels.
 #ifndef VANDMOD_TOOLKIT_FORMS_H
 #define VANDMOD_TOOLKIT_FORMS_H
 
@@ -117,7 +121,7 @@ public:
 
 class TLabel : public TControl {
 public:
-    bool AutoSize = true;  // the backend sizes the label to its caption
+    bool AutoSize = true;  // the backend sizes the label's window to its caption
 };
 
 class TButton : public TControl {
@@ -144,7 +148,7 @@ public:
     TPosition Position = TPosition::poDesigned;
     int ClientWidth = 0;
     int ClientHeight = 0;
-    int PixelsPerInch = 96;
+    int PixelsPerInch = 96;  // of the design screen; always positive
     int TextHeight = 13;
     TNotifyEvent OnShow;
     int ModalResult = mrNone;
@@ -178,6 +182,11 @@ private:
     std::map<std::string, TNotifyEvent> handlers_;
     bool closeRequested_ = false;  // set by Close(), read by the backend's modal loop
 };
+
+// A length or position in pixels of a screen of pixelsPerInch, in pixels of a
+// screen of `dpi`: rounded to the nearest, halves away from zero, as MulDiv
+// rounds. Unchanged when either resolution is not positive.
+int ScalePixels(int value, int dpi, int pixelsPerInch);
 
 #if !defined(_WIN32)
 namespace headless {

@@ -5,11 +5,17 @@
 // or the close box that the scenario names. ShellExecuteA is replaced in the
 // DLL's import table beforehand, so a click is recorded and no browser starts.
 //
-// Usage: InfoHost.exe PATH\TO\VandMod.dll
-//        InfoHost.exe --screenshot PATH\TO\VandMod.dll FOLDER
+// The dialog is laid out for 96 DPI; on a screen of another DPI every length
+// must come out scaled by DPI / 96, fonts and picture included, whether the
+// host's thread is DPI aware or not.
+//
+// Usage: InfoHost.exe [--dpi N] PATH\TO\VandMod.dll
+//        InfoHost.exe [--dpi N] --screenshot PATH\TO\VandMod.dll FOLDER
 // The second form shows the German, then the English dialog; for each it writes
 // FOLDER/info-LANG.ready holding the dialog's frame as WxH+X+Y once the dialog
 // is drawn, and closes the dialog when FOLDER/info-LANG.done appears.
+// --dpi N runs the program again on a screen of N DPI (see RunAtDpi); without
+// it the screen is expected at 96 DPI.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -30,6 +36,46 @@ namespace {
 
 const char kGermanCaption[] = "Vandrix f\xFCr Excel 2007-2019";
 const char kEnglishCaption[] = "Vandrix for Excel 2007-2019";
+
+// The screen's DPI the dialog is checked at.
+int gDpi = USER_DEFAULT_SCREEN_DPI;
+
+// Whether a length of the 96-DPI design came out as it must at gDpi: the exact
+// product, which the edges of a scaled rectangle may miss by less than a pixel
+// either way. Where the product is whole, as at 96 DPI, nothing may differ.
+bool Scaled(long actual, int design) { return std::abs(actual - design * gDpi / 96.0) < 1.0; }
+
+// ---------------------------------------------------------------------------
+// DPI awareness of a thread, by the functions of Windows 10 1607 and later.
+
+using AwarenessContext = HANDLE;
+const AwarenessContext kUnawareContext = reinterpret_cast<AwarenessContext>(static_cast<INT_PTR>(-1));
+const AwarenessContext kPerMonitorAwareContext = reinterpret_cast<AwarenessContext>(static_cast<INT_PTR>(-3));
+
+template <typename Function>
+Function User32Function(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+// Sets the calling thread's DPI awareness; returns the one it had, or null.
+AwarenessContext SetThreadAwareness(AwarenessContext context) {
+    const auto set = User32Function<AwarenessContext(WINAPI*)(AwarenessContext)>("SetThreadDpiAwarenessContext");
+    return set ? set(context) : nullptr;
+}
+
+// Whether the calling thread is DPI unaware; false where it cannot be asked.
+bool ThreadUnaware() {
+    const auto get = User32Function<AwarenessContext(WINAPI*)()>("GetThreadDpiAwarenessContext");
+    const auto awareness = User32Function<int(WINAPI*)(AwarenessContext)>("GetAwarenessFromDpiAwarenessContext");
+    return get && awareness && awareness(get()) == 0;  // DPI_AWARENESS_UNAWARE
+}
+
+int ScreenDpi() {
+    HDC const screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
 
 // ---------------------------------------------------------------------------
 // ShellExecuteA, recorded instead of run.
@@ -180,8 +226,10 @@ RECT RectIn(const Layout& layout, HWND window) {
     return RECT{-1, -1, -1, -1};
 }
 
+// The rectangle of the 96-DPI design, scaled to gDpi.
 bool IsRect(const RECT& r, int left, int top, int width, int height) {
-    return r.left == left && r.top == top && r.right - r.left == width && r.bottom - r.top == height;
+    return Scaled(r.left, left) && Scaled(r.top, top) && Scaled(r.right - r.left, width) &&
+           Scaled(r.bottom - r.top, height);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,19 +244,25 @@ struct Scenario {
     const char* caption;
     CloseBy close;
     bool clickLinks;
+    bool unawareHost;  // the host's thread is DPI unaware when it calls ShowInfo
+    bool movedTo192;   // the dialog hears it is on a 192-DPI monitor, then back on the screen's
 };
 
 const char kDeutschThenMore[] = "Deutsch\0English";
 const WPARAM kQuitCode = 7;
 
 const Scenario kScenarios[] = {
-    {"Deutsch, closed by Enter, links clicked", "Deutsch", kGermanCaption, CloseBy::Enter, true},
-    {"English, closed by Alt+O", "English", kEnglishCaption, CloseBy::AltO, false},
-    {"null language, closed by Space", nullptr, kEnglishCaption, CloseBy::Space, false},
-    {"deutsch, closed by the close box", "deutsch", kEnglishCaption, CloseBy::CloseBox, false},
-    {"'Deutsch ' with a blank, closed by Enter", "Deutsch ", kEnglishCaption, CloseBy::Enter, false},
-    {"Deutsch NUL English, closed by Alt+O", kDeutschThenMore, kGermanCaption, CloseBy::AltO, false},
-    {"English, ended by WM_QUIT", "English", kEnglishCaption, CloseBy::Quit, false},
+    {"Deutsch, closed by Enter, links clicked", "Deutsch", kGermanCaption, CloseBy::Enter, true, false, false},
+    {"English, closed by Alt+O", "English", kEnglishCaption, CloseBy::AltO, false, false, false},
+    {"null language, closed by Space", nullptr, kEnglishCaption, CloseBy::Space, false, false, false},
+    {"deutsch, closed by the close box", "deutsch", kEnglishCaption, CloseBy::CloseBox, false, false, false},
+    {"'Deutsch ' with a blank, closed by Enter", "Deutsch ", kEnglishCaption, CloseBy::Enter, false, false, false},
+    {"Deutsch NUL English, closed by Alt+O", kDeutschThenMore, kGermanCaption, CloseBy::AltO, false, false, false},
+    {"English, ended by WM_QUIT", "English", kEnglishCaption, CloseBy::Quit, false, false, false},
+    {"English from a DPI-unaware thread, links clicked, closed by Enter", "English", kEnglishCaption, CloseBy::Enter,
+     true, true, false},
+    {"Deutsch, moved to a 192-DPI monitor and back, closed by the close box", "Deutsch", kGermanCaption,
+     CloseBy::CloseBox, false, false, true},
 };
 
 // What the second thread saw; checked by the main thread once it has ended.
@@ -216,11 +270,14 @@ struct Watch {
     const Scenario* scenario;
     DWORD dialogThread;
     HWND hostWindow;
+    std::size_t pictureColours;  // in the picture the DLL carries
 
     bool found = false;
     std::string caption;
+    bool at192 = false;
     bool clientSize = false, memoRect = false, okRect = false, fixedFrame = false, centred = false;
-    bool labelsPlaced = false, labelFonts = false, memoReadOnly = false;
+    bool labelsPlaced = false, labelFonts = false, memoReadOnly = false, pictureRect = false;
+    bool pictureSize = false, pictureBlended = false;
     bool focusOnOk = false;
     bool hostDisabled = false;
     bool openAfterEscape = false;
@@ -246,13 +303,97 @@ bool LabelFont(HWND label) {
     auto* const font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
     LOGFONTA logical = {};
     return font && GetObjectA(font, sizeof logical, &logical) == sizeof logical && logical.lfUnderline &&
-           logical.lfHeight == -11;
+           Scaled(-logical.lfHeight, 11);
+}
+
+// The number of colours in the picture the DLL carries, a 24-bit bitmap file;
+// 0 if it is not one.
+std::size_t PictureColours(HMODULE dll) {
+    HRSRC const found = FindResourceA(dll, "FINFO_PICTURE", MAKEINTRESOURCEA(10));  // RT_RCDATA
+    HGLOBAL const loaded = found ? LoadResource(dll, found) : nullptr;
+    const auto* file = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+    BITMAPFILEHEADER head;
+    BITMAPINFOHEADER info;
+    if (!file || SizeofResource(dll, found) < sizeof head + sizeof info) return 0;
+    std::memcpy(&head, file, sizeof head);
+    std::memcpy(&info, file + sizeof head, sizeof info);
+    const long width = info.biWidth, height = std::labs(info.biHeight), stride = (width * 3 + 3) / 4 * 4;
+    if (info.biBitCount != 24 || head.bfOffBits + stride * height > SizeofResource(dll, found)) return 0;
+    std::vector<DWORD> colours;
+    for (long y = 0; y < height; ++y) {
+        const BYTE* row = file + head.bfOffBits + y * stride;
+        for (long x = 0; x < width; ++x) colours.push_back(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
+    }
+    std::sort(colours.begin(), colours.end());
+    return static_cast<std::size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+}
+
+// The picture as its window shows it: the extent of its white pixels (the
+// picture's background; around it the frame has the form's colour) and the
+// number of colours in the window.
+struct Drawing {
+    long width = 0, height = 0;
+    std::size_t colours = 0;
+};
+
+Drawing ReadDrawing(HWND window) {
+    Drawing drawing;
+    RECT client;
+    GetClientRect(window, &client);
+    HDC const dc = GetDC(window);
+    HDC const memory = CreateCompatibleDC(dc);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP const bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && memory) {
+        HGDIOBJ const previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        GdiFlush();
+        long left = client.right, top = client.bottom, right = 0, bottom = 0;
+        std::vector<DWORD> colours;
+        for (long y = 0; y < client.bottom; ++y) {
+            for (long x = 0; x < client.right; ++x) {
+                const DWORD pixel = static_cast<const DWORD*>(bits)[y * client.right + x] & 0xFFFFFF;
+                colours.push_back(pixel);
+                if (pixel != 0xFFFFFF) continue;
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+            }
+        }
+        drawing.width = std::max(0L, right - left);
+        drawing.height = std::max(0L, bottom - top);
+        std::sort(colours.begin(), colours.end());
+        drawing.colours = static_cast<std::size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+        SelectObject(memory, previous);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (memory) DeleteDC(memory);
+    ReleaseDC(window, dc);
+    return drawing;
+}
+
+// Tells the dialog that it is on a monitor of `dpi` now, as Windows tells a
+// per-monitor aware window that was moved to one, and suggests its place.
+void MoveToDpi(HWND dialog, int dpi) {
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    SendMessageA(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+}
+
+// After MoveToDpi(dialog, 192): every length twice that of the design.
+bool LaidOutAt192(HWND dialog, const Layout& layout) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    const RECT ok = RectIn(layout, layout.ok);
+    return client.right == 2 * 530 && client.bottom == 2 * 347 && ok.left == 2 * 448 && ok.top == 2 * 316 &&
+           ok.right == 2 * (448 + 75) && ok.bottom == 2 * (316 + 25);
 }
 
 void CheckLayout(Watch& w, HWND dialog, const Layout& layout) {
     RECT client;
     GetClientRect(dialog, &client);
-    w.clientSize = client.right == 530 && client.bottom == 347;
+    w.clientSize = Scaled(client.right, 530) && Scaled(client.bottom, 347);
     w.memoRect = layout.memo && IsRect(RectIn(layout, layout.memo), 8, 8, 325, 117);
     w.okRect = layout.ok && IsRect(RectIn(layout, layout.ok), 448, 316, 75, 25);
     const LONG style = GetWindowLongA(dialog, GWL_STYLE);
@@ -263,12 +404,24 @@ void CheckLayout(Watch& w, HWND dialog, const Layout& layout) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     w.centred = std::abs((frame.left + frame.right) - (work.left + work.right)) <= 1 &&
                 std::abs((frame.top + frame.bottom) - (work.top + work.bottom)) <= 1;
-    w.labelsPlaced = layout.labels.size() == 2 && layout.labels[0].rect.left == 360 &&
-                     layout.labels[0].rect.top == 92 && layout.labels[1].rect.left == 360 &&
-                     layout.labels[1].rect.top == 108;
+    w.labelsPlaced = layout.labels.size() == 2 && Scaled(layout.labels[0].rect.left, 360) &&
+                     Scaled(layout.labels[0].rect.top, 92) && Scaled(layout.labels[1].rect.left, 360) &&
+                     Scaled(layout.labels[1].rect.top, 108);
     w.labelFonts = layout.labels.size() == 2 && LabelFont(layout.labels[0].window) && LabelFont(layout.labels[1].window);
     const LONG memoStyle = layout.memo ? GetWindowLongA(layout.memo, GWL_STYLE) : 0;
     w.memoReadOnly = (memoStyle & ES_READONLY) && !(memoStyle & WS_TABSTOP);
+    w.pictureRect = layout.picture && IsRect(RectIn(layout, layout.picture), 340, 4, 177, 85);
+}
+
+// Once the dialog has been drawn: the 169 x 73 picture is drawn at the
+// screen's DPI, enlarged smoothly (with colours in between its own) where it
+// is enlarged.
+void CheckPicture(Watch& w, const Layout& layout) {
+    if (!layout.picture) return;
+    const Drawing drawing = ReadDrawing(layout.picture);
+    w.pictureSize = Scaled(drawing.width, 169) && Scaled(drawing.height, 73);
+    // The window shows the picture's colours and the frame's.
+    w.pictureBlended = gDpi == 96 || (w.pictureColours > 0 && drawing.colours > w.pictureColours + 1);
 }
 
 void ClickLinks(Watch& w, const Layout& layout) {
@@ -292,10 +445,18 @@ void ClickLinks(Watch& w, const Layout& layout) {
 
 DWORD WINAPI WatchDialog(void* param) {
     Watch& w = *static_cast<Watch*>(param);
+    // Measures in the screen's pixels, whatever the DPI awareness of the
+    // dialog and of the host's other threads.
+    SetThreadAwareness(kPerMonitorAwareContext);
     HWND const dialog = FindDialog(w.dialogThread);
     if (!dialog) return 0;
     w.found = true;
     w.caption = WindowText(dialog);
+    if (w.scenario->movedTo192) {
+        MoveToDpi(dialog, 192);
+        w.at192 = LaidOutAt192(dialog, ReadLayout(dialog));
+        MoveToDpi(dialog, gDpi);  // the checks below see whether it came back
+    }
     const Layout layout = ReadLayout(dialog);
     if (layout.labels.size() == 2) w.label2Text = WindowText(layout.labels[1].window);
     CheckLayout(w, dialog, layout);
@@ -306,6 +467,7 @@ DWORD WINAPI WatchDialog(void* param) {
     Press(focus ? focus : dialog, WM_KEYDOWN, WM_KEYUP, VK_ESCAPE, 0);
     Sleep(300);
     w.openAfterEscape = IsWindow(dialog) && IsWindowVisible(dialog);
+    CheckPicture(w, layout);
 
     if (w.scenario->clickLinks) ClickLinks(w, layout);
 
@@ -340,7 +502,8 @@ DWORD WINAPI WatchDialog(void* param) {
 }
 
 
-void RunScenario(host::Tally& tally, ShowInfoFn showInfo, HWND hostWindow, const Scenario& s) {
+void RunScenario(host::Tally& tally, ShowInfoFn showInfo, HWND hostWindow, std::size_t pictureColours,
+                 const Scenario& s) {
     const std::string name = s.name;
     const auto check = [&](bool ok, const char* what) { tally.Check(ok, (name + ": " + what).c_str()); };
 
@@ -352,10 +515,15 @@ void RunScenario(host::Tally& tally, ShowInfoFn showInfo, HWND hostWindow, const
     w.scenario = &s;
     w.dialogThread = GetCurrentThreadId();
     w.hostWindow = hostWindow;
+    w.pictureColours = pictureColours;
     HWND const activeBefore = GetActiveWindow();
+    const AwarenessContext hostAwareness = s.unawareHost ? SetThreadAwareness(kUnawareContext) : nullptr;
+    const bool unaware = ThreadUnaware();
 
     HANDLE const thread = CreateThread(nullptr, 0, WatchDialog, &w, 0, nullptr);
     const int32_t result = showInfo(s.language, "C:\\");
+    const bool stillUnaware = ThreadUnaware();
+    if (hostAwareness) SetThreadAwareness(hostAwareness);
     MSG quit;
     const bool quitPending = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
     const bool ended = WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0;
@@ -364,18 +532,26 @@ void RunScenario(host::Tally& tally, ShowInfoFn showInfo, HWND hostWindow, const
     if (!ended) return;
 
     check(result == 0, "ShowInfo returns 0");
+    if (s.unawareHost) {
+        check(unaware, "the host's thread was made DPI unaware");
+        check(stillUnaware, "the host's thread is DPI unaware again after ShowInfo");
+    }
     check(quitPending == (s.close == CloseBy::Quit) && (!quitPending || quit.wParam == kQuitCode),
           "a WM_QUIT that came during the dialog is left for the host's loop, with its code");
     check(w.found, "the dialog came up within a minute");
     if (!w.found) return;
     check(w.caption == s.caption, "the caption of the language");
-    check(w.clientSize, "client area 530 x 347");
-    check(w.memoRect, "the memo at 8,8, 325 x 117");
-    check(w.okRect, "the OK button at 448,316, 75 x 25");
+    if (s.movedTo192) check(w.at192, "on a 192-DPI monitor client area 1060 x 694, OK at 896,632, 150 x 50");
+    check(w.clientSize, "client area 530 x 347 at 96 DPI, scaled");
+    check(w.memoRect, "the memo at 8,8, 325 x 117 at 96 DPI, scaled");
+    check(w.okRect, "the OK button at 448,316, 75 x 25 at 96 DPI, scaled");
+    check(w.pictureRect, "the picture's frame at 340,4, 177 x 85 at 96 DPI, scaled");
+    check(w.pictureSize, "the picture 169 x 73 at 96 DPI, scaled");
+    check(w.pictureBlended, "an enlarged picture has colours between its own");
     check(w.fixedFrame, "fixed frame with system menu and minimise box, no maximise box");
     check(w.centred, "centred on the screen");
-    check(w.labelsPlaced, "two labels at 360,92 and 360,108");
-    check(w.labelFonts, "the labels' font is underlined, height -11");
+    check(w.labelsPlaced, "two labels at 360,92 and 360,108 at 96 DPI, scaled");
+    check(w.labelFonts, "the labels' font is underlined, height -11 at 96 DPI, scaled");
     check(w.memoReadOnly, "the memo is read-only and no tab stop");
     check(w.focusOnOk, "OK has the focus");
     check(w.hostDisabled, "the host's window is disabled while the dialog is up");
@@ -407,9 +583,12 @@ int RunChecks(int argc, char** argv) {
         const bool patched = PatchImport(dll, "SHELL32.dll", "ShellExecuteA", reinterpret_cast<void*>(&RecordShellExecute));
         tally.Check(patched, "ShellExecuteA found in the DLL's imports and replaced");
         if (!showInfo || !patched) return;
+        tally.Check(ScreenDpi() == gDpi, ("the screen has " + std::to_string(gDpi) + " DPI").c_str());
+        const std::size_t pictureColours = PictureColours(dll);
+        tally.Check(pictureColours > 0, "the DLL carries its picture as a 24-bit bitmap");
         HWND const hostWindow = host::CreateWorkbookWindow(60, 60);
         tally.Check(hostWindow && IsWindowEnabled(hostWindow), "the host's window is up and enabled");
-        for (const Scenario& s : kScenarios) RunScenario(tally, showInfo, hostWindow, s);
+        for (const Scenario& s : kScenarios) RunScenario(tally, showInfo, hostWindow, pictureColours, s);
         DestroyWindow(hostWindow);
     });
 }
@@ -465,10 +644,80 @@ int RunScreenshots(const char* dllPath, const char* folder) {
     return 0;
 }
 
+// ---------------------------------------------------------------------------
+// Another DPI.
+
+// Set in the copy that RunAtDpi starts.
+const char kAtDpiVariable[] = "VANDMOD_INFOHOST_AT_DPI";
+
+// Runs this program again, with the same command line, on a screen of `dpi`.
+// Wine gives a process the DPI that HKCU\Control Panel\Desktop LogPixels holds
+// when it starts. The value that was there before (or none) is put back
+// afterwards, since the other tests share the Wine prefix and expect its
+// default; a copy that does not end in time is stopped first, well within
+// CTest's time for the test.
+int RunAtDpi(int dpi) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        std::printf("cannot open HKCU\\Control Panel\\Desktop\n");
+        return 1;
+    }
+    DWORD type = 0;
+    BYTE before[256];
+    DWORD beforeSize = sizeof before;
+    const bool had = RegQueryValueExA(key, "LogPixels", nullptr, &type, before, &beforeSize) == ERROR_SUCCESS;
+    const DWORD value = static_cast<DWORD>(dpi);
+    DWORD code = 1;
+    if (RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+        ERROR_SUCCESS) {
+        SetEnvironmentVariableA(kAtDpiVariable, "1");
+        std::fflush(stdout);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION copy = {};
+        std::string command = GetCommandLineA();
+        if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &copy)) {
+            if (WaitForSingleObject(copy.hProcess, 240000) != WAIT_OBJECT_0) {
+                std::printf("FAILED: the run at %d DPI did not end in 4 minutes; stopped\n", dpi);
+                TerminateProcess(copy.hProcess, 1);
+                WaitForSingleObject(copy.hProcess, 10000);
+            }
+            if (!GetExitCodeProcess(copy.hProcess, &code)) code = 1;
+            CloseHandle(copy.hThread);
+            CloseHandle(copy.hProcess);
+        } else {
+            std::printf("cannot run %s again (error %lu)\n", command.c_str(), GetLastError());
+        }
+    } else {
+        std::printf("cannot set LogPixels to %d\n", dpi);
+    }
+    const bool restored = had ? RegSetValueExA(key, "LogPixels", 0, type, before, beforeSize) == ERROR_SUCCESS
+                              : RegDeleteValueA(key, "LogPixels") == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (!restored) std::printf("FAILED: LogPixels not put back\n");
+    return code == 0 && restored ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     InitializeCriticalSection(&gShellLock);
-    if (argc == 4 && std::strcmp(argv[1], "--screenshot") == 0) return RunScreenshots(argv[2], argv[3]);
-    return RunChecks(argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    if (args.size() > 2 && std::strcmp(args[1], "--dpi") == 0) {
+        const int dpi = std::atoi(args[2]);
+        if (dpi <= 0) {
+            std::fprintf(stderr, "--dpi wants a positive number\n");
+            return 2;
+        }
+        if (GetEnvironmentVariableA(kAtDpiVariable, nullptr, 0) == 0) return RunAtDpi(dpi);
+        gDpi = dpi;
+        args.erase(args.begin() + 1, args.begin() + 3);
+    }
+    if (args.size() == 4 && std::strcmp(args[1], "--screenshot") == 0) return RunScreenshots(args[2], args[3]);
+    return RunChecks(static_cast<int>(args.size()), args.data());
 }
