@@ -347,6 +347,9 @@ std::string WrongFieldCount(const std::vector<std::string>& fields, char separat
     if (separator == ',' && fields.size() == 3 && IsDigits(fields[0]) && IsDigits(fields[1])) {
         what += ": if " + Quoted(fields[0] + "," + fields[1]) +
                 " is a level with a decimal comma, write it with a point, or put ';' or a tab between the fields";
+    } else if (fields.size() > 2) {
+        // A column of remarks beside the two is the likely cause: which column is which cannot be guessed.
+        what += ": a series file has the level and outcome columns only";
     }
     return what;
 }

@@ -111,6 +111,8 @@ const ReaderCase kCases[] = {
     {"outcome 2", "# c\n4,2\n", {}, "s.csv:2: outcome \"2\" is neither 0 nor 1"},
     {"outcome a word of no meaning", "4;vielleicht\n", {}, "s.csv:1: outcome \"vielleicht\" is neither 0 nor 1"},
     {"outcome with a decimal", "4;1,0\n", {}, "s.csv:1: outcome \"1,0\" is neither 0 nor 1"},
+    {"Windows-1252 quoted as UTF-8", "4;\xFC" "ber\n", {}, "s.csv:1: outcome \"\xC3\xBC" "ber\" is neither"},
+    {"UTF-8 quoted as it is", "4;\xC3\xBC" "ber\n", {}, "s.csv:1: outcome \"\xC3\xBC" "ber\" is neither"},
     {"header after a shot", "4,0\nlevel,outcome\n", {}, "s.csv:2: level \"level\" is not a number"},
     {"long field cut short", "4;" + std::string(60, 'x') + "\n", {},
      "s.csv:1: outcome \"" + std::string(40, 'x') + "...\" is neither"},
@@ -143,12 +145,12 @@ TEST(SeriesReader, ReadsWhatUsersHaveAndNamesEachFault) {
         std::string error;
         const bool ok = series::ParseSeries(c.bytes, "s.csv", kMaxShots, "too many", got, error);
         if (c.error.empty()) {
-            ASSERT_TRUE(ok) << error;
+            EXPECT_TRUE(ok) << error;
             Shots shots;
             for (std::size_t i = 0; i < got.levels.size(); ++i) shots.emplace_back(got.levels[i], got.outcomes[i]);
             EXPECT_EQ(shots, c.shots);
         } else {
-            ASSERT_FALSE(ok);
+            EXPECT_FALSE(ok);
             EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << error;
             EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         }
