@@ -35,7 +35,7 @@ constexpr double kShotRadius = 5, kSmallestShotRadius = 1.5;
 // of a line above and below the baseline take. They are generous for DejaVu
 // Sans (digits 0.636 em), so that labels kept apart by these estimates are
 // apart on the page too.
-constexpr double kFontSize = 12, kLabelFont = 11, kCountFont = 10;
+constexpr double kFontSize = 12, kTitleFont = 14, kLabelFont = 11, kCountFont = 10;
 constexpr double kCharWidth = 0.64, kAscent = 0.8, kDescent = 0.25;
 constexpr double kLabelGap = 3;
 
@@ -83,12 +83,14 @@ std::string Format(const char* format, double value) {
 // A coordinate.
 std::string Px(double value) { return Format("%.2f", value); }
 
+// A value with a fixed number of decimals; a negative value that rounds to
+// zero is written without its sign.
 std::string Fixed(double value, int decimals) {
-    char text[400];  // DBL_MAX has 309 digits
+    char text[400];  // DBL_MAX has 309 digits; longer ones are cut, never overrun
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    const std::string s = text;
-    return s.find_first_not_of("-0.") == std::string::npos ? std::string(decimals ? "0." : "0") + std::string(decimals, '0')
-                                                           : s;
+    std::string s = text;
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
 }
 
 std::string TrimZeros(std::string s) {
@@ -341,9 +343,12 @@ public:
         *this << "<text x=\"" << Px(x) << "\" y=\"" << Px(y) << "\"" << (style.empty() ? "" : " ") << style << ">"
               << Escape(content) << "</text>\n";
     }
+    // A placed label, with a white rim that keeps it legible where a line or
+    // the curve runs through it.
     void Text(const Label& at, const std::string& content, double size, const std::string& style) {
         const std::string common = "text-anchor=\"" + std::string(AnchorName(at.anchor)) + "\" font-size=\"" +
-                                   Format("%g", size) + "\"" + (style.empty() ? "" : " ") + style;
+                                   Format("%g", size) + "\"" + (style.empty() ? "" : " ") + style +
+                                   " stroke=\"white\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
         if (at.upward) {
             *this << "<text transform=\"translate(" << Px(at.x) << "," << Px(at.y) << ") rotate(-90)\" " << common
                   << ">" << Escape(content) << "</text>\n";
@@ -378,14 +383,21 @@ public:
         }
     }
 
-    // Grid lines and tick labels of a horizontal axis along the bottom of a panel.
-    void BottomAxis(const Scale& x, double top, double bottom, double minStep, const std::string& title) {
+    // Grid lines and tick labels of a horizontal axis along the bottom of a
+    // panel; returns what the labels cover.
+    std::vector<Box> BottomAxis(const Scale& x, double top, double bottom, double minStep, const std::string& title) {
         const Axis axis = HorizontalTicks(x, minStep);
+        std::vector<Box> covered;
         for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
-            Line(x(axis.ticks[i]), top, x(axis.ticks[i]), bottom, "stroke=\"#e3e3e3\"");
-            Text(x(axis.ticks[i]), bottom + 16, axis.labels[i], "class=\"tick\" text-anchor=\"middle\"");
+            const Label at{x(axis.ticks[i]), bottom + 16, Anchor::Middle};
+            Line(at.x, top, at.x, bottom, "stroke=\"#e3e3e3\"");
+            Text(at.x, at.y, axis.labels[i], "class=\"tick\" text-anchor=\"middle\"");
+            covered.push_back(at.Covers(axis.labels[i], kFontSize));
         }
-        Text((x.from + x.to) / 2, bottom + 34, title + axis.unit, "class=\"axis-title\" text-anchor=\"middle\"");
+        const Label at{(x.from + x.to) / 2, bottom + 34, Anchor::Middle};
+        Text(at.x, at.y, title + axis.unit, "class=\"axis-title\" text-anchor=\"middle\"");
+        covered.push_back(at.Covers(title + axis.unit, kFontSize));
+        return covered;
     }
     void LeftAxis(const Scale& y, const std::string& title, bool percent) {
         Axis axis;
@@ -464,18 +476,28 @@ void History(Svg& svg, const Evaluation& e, Scale level) {
     const double radius = std::clamp(0.4 * shot.Pixels(1), kSmallestShotRadius, kShotRadius);
 
     svg << "<g id=\"history\">\n";
-    svg.Text(kPlotLeft, kHistoryTop - 14, "Test history", "font-size=\"14\" font-weight=\"bold\"");
-    svg.BottomAxis(shot, kHistoryTop, kHistoryBottom, 1, "shot number");
+    const Label title{kPlotLeft, kHistoryTop - 14};
+    svg.Text(title.x, title.y, "Test history", "font-size=\"" + Format("%g", kTitleFont) + "\" font-weight=\"bold\"");
+    // The limits' labels may go above the frame, beside the title, and below
+    // it, beside the axis title.
+    Placer labels({kPlotLeft, kHistoryTop - 22, kPlotRight, kHistoryBottom + 40});
+    labels.Take(title.Covers("Test history", kTitleFont));
+    for (const Box& box : svg.BottomAxis(shot, kHistoryTop, kHistoryBottom, 1, "shot number")) labels.Take(box);
     svg.LeftAxis(level, "level", false);
-
-    Placer labels({kPlotLeft, kHistoryTop, kPlotRight, kHistoryBottom});
     for (std::size_t i = 0; i < n; ++i) {
         const double x = shot(i + 1.0), y = level(e.series.levels[i]);
         labels.Mark({x - radius, y - radius, x + radius, y + radius});
+        if (i > 0) {  // the line from the shot before
+            const double before = level(e.series.levels[i - 1]);
+            labels.Mark({shot(static_cast<double>(i)), std::min(y, before), x, std::max(y, before)});
+        }
     }
     // A limit on the scale is a dashed line, labelled on the side toward the
-    // shots; one off the scale is named at the edge it lies beyond.
+    // shots; one off the scale is named at the edge it lies beyond, inside the
+    // frame or, where shots crowd that edge, outside it. The labels are drawn
+    // last, over the shots.
     const double middle = (kHistoryTop + kHistoryBottom) / 2;
+    std::vector<std::pair<Label, std::string>> limitLabels, offScale;
     for (const auto& limit : {std::make_pair(e.upper, "upper limit "), std::make_pair(e.lower, "lower limit ")}) {
         const std::string name = limit.second + Number(limit.first, kResultDigits);
         std::vector<Label> candidates;
@@ -490,7 +512,7 @@ void History(Svg& svg, const Evaluation& e, Scale level) {
                 candidates.push_back({kPlotLeft + 4, at, Anchor::Start});
             }
             Label chosen{};
-            if (labels.Place(candidates, name, kLabelFont, chosen)) svg.Text(chosen, name, kLabelFont, "fill=\"" + std::string(kLimitColour) + "\"");
+            if (labels.Place(candidates, name, kLabelFont, chosen)) limitLabels.emplace_back(chosen, name);
         } else {
             const bool above = limit.first > level.hi;
             const std::string text = name + ", off scale " + (above ? kUpArrow : kDownArrow);
@@ -499,12 +521,9 @@ void History(Svg& svg, const Evaluation& e, Scale level) {
                 candidates.push_back({kPlotRight - 4, y, Anchor::End});
                 candidates.push_back({kPlotLeft + 4, y, Anchor::Start});
             }
+            candidates.push_back({kPlotRight, above ? kHistoryTop - 5 : kHistoryBottom + 34, Anchor::End});
             Label chosen{};
-            if (labels.Place(candidates, text, kLabelFont, chosen)) {
-                svg << "<g class=\"limit off-scale\">\n";
-                svg.Text(chosen, text, kLabelFont, "fill=\"" + std::string(kLimitColour) + "\"");
-                svg << "</g>\n";
-            }
+            if (labels.Place(candidates, text, kLabelFont, chosen)) offScale.emplace_back(chosen, text);
         }
     }
     if (n > 1) {
@@ -520,6 +539,13 @@ void History(Svg& svg, const Evaluation& e, Scale level) {
                  e.series.levels[i], outcome, radius);
     }
     svg.Frame(kPlotLeft, kHistoryTop, kPlotRight, kHistoryBottom);
+    const std::string style = "fill=\"" + std::string(kLimitColour) + "\"";
+    for (const auto& label : limitLabels) svg.Text(label.first, label.second, kLabelFont, style);
+    for (const auto& label : offScale) {
+        svg << "<g class=\"limit off-scale\">\n";
+        svg.Text(label.first, label.second, kLabelFont, style);
+        svg << "</g>\n";
+    }
     svg << "</g>\n";
 }
 
@@ -532,7 +558,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     const bool curve = estimate && std::isfinite(r[kMue]) && std::isfinite(r[kSigma]) && r[kSigma] > 0;
 
     svg << "<g id=\"response-curve\">\n";
-    svg.Text(kPlotLeft, kCurveTop - 14, "Fitted response curve", "font-size=\"14\" font-weight=\"bold\"");
+    svg.Text(kPlotLeft, kCurveTop - 14, "Fitted response curve", "font-size=\"" + Format("%g", kTitleFont) + "\" font-weight=\"bold\"");
     svg.BottomAxis(level, kCurveTop, kCurveBottom, 0, "level");
     svg.LeftAxis(probability, "response probability", true);
 
@@ -590,14 +616,15 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     for (const auto& group : shared) {
         if (group.second < 2) continue;
         const bool response = group.first.second;
-        const double x = level(group.first.first);
+        const std::string text = kTimes + std::to_string(group.second);
+        const double half = TextWidth(text, kCountFont) / 2;  // kept inside the frame
+        const double x = std::clamp(level(group.first.first), kPlotLeft + half, kPlotRight - half);
         std::vector<Label> candidates;
         const double first = response ? kCurveTop + kShotRadius + 2 + kAscent * kCountFont
                                        : kCurveBottom - kShotRadius - 2 - kDescent * kCountFont;
         for (double y = first; y > kCurveTop && y < kCurveBottom; y += response ? countLine : -countLine) {
             candidates.push_back({x, y, Anchor::Middle});
         }
-        const std::string text = kTimes + std::to_string(group.second);
         const std::string style = "class=\"count\" fill=\"" + std::string(response ? kResponseColour : kNonResponseColour) + "\"";
         if (!place(candidates, text, kCountFont, style)) placed.push_back({candidates.front(), text, kCountFont, style});
     }
@@ -709,11 +736,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
         svg.Shot(response, level(x), probability(response ? 1 : 0), i, x, e.series.outcomes[i], kShotRadius);
     }
     svg.Frame(kPlotLeft, kCurveTop, kPlotRight, kCurveBottom);
-    // A white rim keeps a label legible where a line or the curve runs through it.
-    for (const Placed& label : placed) {
-        svg.Text(label.at, label.text, label.size,
-                 label.style + " stroke=\"white\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"");
-    }
+    for (const Placed& label : placed) svg.Text(label.at, label.text, label.size, label.style);
     svg << "</g>\n";
 }
 

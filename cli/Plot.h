@@ -28,7 +28,10 @@ struct Evaluation {
 // level) with the shots at 0 and 1, Mue with its confidence bounds and the two
 // quantile bounds. Every shot is one element of class "shot response" or
 // "shot non-response" in each panel, the panels are the groups "history" and
-// "response-curve".
+// "response-curve". Tick labels are of class "tick", the axis titles (with
+// the power of ten the labels count in, if any) "axis-title", the counts of
+// shots sharing a marker "count"; limits are lines of class "limit", or
+// groups "limit off-scale" naming one off the scale.
 std::string PlotSvg(const Evaluation& evaluation);
 
 }  // namespace cli
