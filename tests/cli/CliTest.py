@@ -49,6 +49,20 @@ EXAMPLE_LEVELS = [4, 6, 5, 7, 6, 5, 4, 6]
 EXAMPLE_OUTCOMES = [0, 1, 0, 1, 1, 1, 0, 0]
 # A fit whose Newton steps never settle.
 RUNAWAY = "5,1\n6,0\n4,0\n5,1\n"
+# How many passes --answer yes grants before it answers No.
+MAX_PASSES = int(re.search(r"kMaxUnaskedPasses = (\d+);", _header("cli/Prompt.h")).group(1))
+
+
+def german_excel(levels, outcomes):
+    """A series as a German Excel saves it as CSV: a header, ';', decimal commas,
+    CRLF and, from cells once used, rows of separators only at the end."""
+    rows = ["Stufe;Ergebnis"] + [f"{l:.2f};{o}".replace(".", ",") for l, o in zip(levels, outcomes)]
+    return ("\r\n".join(rows) + "\r\n;\r\n;\r\n").encode("cp1252")
+
+
+def unicode_text(levels, outcomes):
+    """The same as Excel's "Unicode text": UTF-16 LE with byte-order mark, tabs."""
+    return b"\xff\xfe" + german_excel(levels, outcomes).decode("cp1252").replace(";", "\t").encode("utf-16-le")
 
 
 class Library:
@@ -109,9 +123,9 @@ class Library:
 RUNNER = os.environ.get("VANDMOD_RUN_UNDER_WINE", "").split()
 
 
-def run(*args, stdin=subprocess.DEVNULL, program=CLI):
+def run(*args, stdin=subprocess.DEVNULL, program=CLI, cwd=None):
     return subprocess.run([*RUNNER, program, *map(str, args)], stdin=stdin, capture_output=True, text=True,
-                          timeout=120)
+                          timeout=120, cwd=cwd)
 
 
 class TempFiles(unittest.TestCase):
@@ -162,7 +176,6 @@ class EndToEnd(TempFiles):
             ("polarity 0", (EXAMPLE_LEVELS, EXAMPLE_OUTCOMES), dict(polarity=0)),
             ("five shots: no Sigma bounds", first5, dict()),
             ("separated outcomes", ([4, 6, 5, 7], [0, 1, 0, 1]), dict()),
-            ("no shot", ([], []), dict()),
         ]
         for name, (levels, outcomes), options in cases:
             with self.subTest(name):
@@ -202,7 +215,6 @@ class EndToEnd(TempFiles):
              [None] * 6),
             ("separated", "4,0\n6,1\n5,0\n7,1\n", "no-overlap", [None, None, 0, None, None, None]),
             ("responses only", "4,1\n6,1\n", "no-overlap", ["-inf", None, 0, "inf", "inf", "-inf"]),
-            ("no shot", "", "empty", [None] * 6),
             ("responses below non-responses", "4,1\n5,1\n6,0\n7,0\n4,1\n5,0\n6,1\n7,0\n",
              "sigma-not-positive", ["-inf", "inf", None, "inf", "inf", "-inf"]),
             ("runaway, stopped", RUNAWAY, "stopped", ["-inf", "inf", None, "inf", "inf", "-inf"]),
@@ -220,16 +232,14 @@ class EndToEnd(TempFiles):
                 self.assertEqual(fields["status"], status)
                 got = fields["likelihoodRatio"]
                 for n, want in zip(LR_NAMES, ends):
-                    if want is None and status != "empty":
+                    if want is None:
                         self.assertIsInstance(got[n], float, n)
-                    elif status == "empty":
-                        self.assertIsNone(got[n], n)
                     else:
                         self.assertEqual(got[n], want, n)
 
     def test_next_prints_what_the_export_gives_after_every_shot(self):
         lib = Library.for_test(self)
-        for n in range(len(EXAMPLE_LEVELS) + 1):
+        for n in range(1, len(EXAMPLE_LEVELS) + 1):
             for polarity in (1, 0):
                 with self.subTest(shots=n, polarity=polarity):
                     series = self.write("series.csv", "".join(
@@ -252,13 +262,43 @@ class EndToEnd(TempFiles):
             "other spellings of the levels": "\n".join(
                 f"{l:.1f},{o}" if i % 2 else f"{l * 10}e-1,{o}"
                 for i, (l, o) in enumerate(zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES))),
+            "German Excel CSV": german_excel(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES),
+            "Excel's Unicode text": unicode_text(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES),
+            "CR line ends": "Stufe,Ergebnis\r" + "\r".join(rows) + "\r",
+            "quoted, outcome words": '"Stufe";"Ergebnis"\n' + "".join(
+                f'"{l}";"{"WAHR" if o else "falsch"}"\n' for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)),
         }
         for command in ("next", "evaluate"):
             expected = self.assertSucceeds(run(command, EXAMPLE, "--lower", 0, "--upper", 10))
             for name, content in variants.items():
                 with self.subTest(command=command, variant=name):
-                    series = self.write("series.csv", content.encode("utf-8"), "wb")
+                    series = self.write("series.csv", content if isinstance(content, bytes) else
+                                        content.encode("utf-8"), "wb")
                     self.assertEqual(run(command, series, "--lower", 0, "--upper", 10).stdout, expected)
+
+    def test_decimal_comma_in_text_not_in_json(self):
+        series = self.write("series.csv", german_excel([l + 0.25 for l in EXAMPLE_LEVELS], EXAMPLE_OUTCOMES), "wb")
+        for command, extra in (("next", []), ("evaluate", []), ("evaluate", ["--json"])):
+            with self.subTest(command=command, extra=extra):
+                args = [command, series, "--lower", 0, "--upper", 10, *extra]
+                plain = self.assertSucceeds(run(*args))
+                comma = self.assertSucceeds(run(*args, "--decimal-comma"))
+                if extra:
+                    self.assertEqual(comma, plain)
+                else:
+                    self.assertIn(".", plain)
+                    self.assertEqual(comma, plain.replace(".", ","))
+
+    def test_plot_to_standard_output_keeps_the_results_apart(self):
+        svg = self.path("plot.svg")
+        for extra in ([], ["--json"]):
+            with self.subTest(extra=extra):
+                args = ["evaluate", EXAMPLE, "--lower", 0, "--upper", 10, *extra]
+                results = self.assertSucceeds(run(*args, "--plot", svg))
+                piped = run(*args, "--plot", "-")
+                self.assertEqual((piped.returncode, piped.stderr), (0, results))
+                with open(svg) as f:
+                    self.assertEqual(piped.stdout, f.read())
 
 
 class BadSeries(TempFiles):
@@ -267,15 +307,16 @@ class BadSeries(TempFiles):
         cases = [  # name, content, command, line, message
             ("one field", "4,0\n4\n", "evaluate", 2, "expected two fields"),
             ("three fields", "4,0,1\n", "evaluate", 1, "expected two fields"),
-            ("semicolons", "level;outcome\n4;0\n", "evaluate", 2, "expected two fields"),
+            ("semicolons, three fields", "level;outcome\n4;0;1\n", "evaluate", 2, "expected two fields"),
             ("level missing", ",1\n", "evaluate", 1, "the level is missing"),
             ("level not a number", "4,0\n\n4x,1\n", "next", 3, 'level "4x" is not a number'),
-            ("decimal comma", "4,0\n4,5,1\n", "evaluate", 2, "expected two fields"),
+            ("decimal comma beside commas", "4,0\n4,5,1\n", "evaluate", 2, '"4,5" is a level with a decimal comma'),
+            ("German Excel, bad outcome", "Stufe;Ergebnis\r\n4,5;1\r\n5;x\r\n", "next", 3, 'outcome "x" is neither'),
             ("level infinite", "1e999,1\n", "evaluate", 1, 'level "1e999" is not a finite number'),
             ("level NaN", "nan,1\n", "next", 1, 'level "nan" is not a finite number'),
             ("outcome missing", "4,\n", "evaluate", 1, "the outcome is missing"),
             ("outcome 2", "# c\n4,2\n", "evaluate", 2, 'outcome "2" is neither 0 nor 1'),
-            ("outcome a word", "4,yes\n", "next", 1, 'outcome "yes" is neither 0 nor 1'),
+            ("outcome a word of no meaning", "4,maybe\n", "next", 1, 'outcome "maybe" is neither 0 nor 1'),
             ("header after a shot", "4,0\nlevel,outcome\n", "evaluate", 2, 'level "level" is not a number'),
             ("501 shots", shots(501), "evaluate", 502, "more than 500 shots"),
             ("500 shots for next", shots(500), "next", 501, "more than 499 shots"),
@@ -297,6 +338,20 @@ class BadSeries(TempFiles):
         self.assertSucceeds(run("evaluate", self.write("s.csv", shots(500)), "--lower", 0, "--upper", 10),
                             "no-overlap")
         self.assertSucceeds(run("next", self.write("s.csv", shots(499)), "--lower", 0, "--upper", 10))
+
+    def test_a_series_without_shots_is_refused(self):
+        for name, content in [("empty file", b""), ("header only", b"Stufe;Ergebnis\r\n"),
+                              ("Excel's empty rows", b";\r\n;\r\n")]:
+            for command in ("next", "evaluate"):
+                with self.subTest(name, command=command):
+                    series = self.write("empty.csv", content, "wb")
+                    plot = self.path("plot.svg")
+                    extra = ["--plot", plot] if command == "evaluate" else []
+                    result = run(command, series, "--lower", 0, "--upper", 10, *extra)
+                    self.assertEqual((result.returncode, result.stdout), (1, ""))
+                    self.assertEqual(result.stderr,
+                                     f"{series}: no shots: the file has no row with a level and an outcome\n")
+                    self.assertFalse(os.path.exists(plot))
 
     def test_unreadable_file_and_plot(self):
         missing = self.path("missing.csv")
@@ -323,6 +378,8 @@ class Usage(TempFiles):
             (["next", *base, "--lower"], "--lower needs a value"),
             (["next", EXAMPLE, "--lower", "zero", "--upper", 10], "--lower needs a finite number"),
             (["next", EXAMPLE, "--lower", "inf", "--upper", 10], "--lower needs a finite number"),
+            (["next", EXAMPLE, "--lower", 10, "--upper", 0], "--lower (10) must lie below --upper (0)"),
+            (["evaluate", EXAMPLE, "--lower", 5, "--upper", 5], "--lower (5) must lie below --upper (5)"),
             (["next", *base, "--polarity", 2], "--polarity is 1 or 0"),
             (["next", *base, "--json"], "--json is an option of evaluate"),
             (["next", *base, "--plot", "p.svg"], "--plot is an option of evaluate"),
@@ -330,6 +387,9 @@ class Usage(TempFiles):
             (["evaluate", *base, "--probability", 100], "--probability is a percentage"),
             (["evaluate", *base, "--confidence", 50], "--confidence is a percentage"),
             (["evaluate", *base, "--json=yes"], "--json takes no value"),
+            (["next", *base, "--decimal-comma=yes"], "--decimal-comma takes no value"),
+            (["evaluate", *base, "--answer", "maybe"], "--answer is ask, no or yes, not 'maybe'"),
+            (["next", *base, "--answer", "no"], "--answer is an option of evaluate"),
             (["evaluate", *base, "--verbose"], "unknown option '--verbose'"),
             (["evaluate", *base, "other.csv"], "one series file only"),
         ]
@@ -340,12 +400,28 @@ class Usage(TempFiles):
                 self.assertIn(message, result.stderr)
                 self.assertIn("vandmod --help", result.stderr)
 
+    def test_plot_naming_the_series_is_refused_and_writes_nothing(self):
+        content = german_excel(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)
+        series = self.write("s.csv", content, "wb")
+        os.symlink("s.csv", self.path("link.csv"))
+        os.link(series, self.path("hard.csv"))
+        folder = self._dir.name
+        for plot in ["s.csv", "./s.csv", series, os.path.join(folder, "..", os.path.basename(folder), "s.csv"),
+                     "link.csv", "hard.csv"]:
+            with self.subTest(plot=plot):
+                result = run("evaluate", "s.csv", "--lower", 0, "--upper", 10, "--plot", plot, cwd=folder)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertIn("--plot names the series file 's.csv'", result.stderr)
+                with open(series, "rb") as f:
+                    self.assertEqual(f.read(), content)
+
     def test_help_documents_every_option_and_exit_status(self):
         for args in (["--help"], ["-h"], ["evaluate", "--help"]):
             result = run(*args)
             self.assertEqual((result.returncode, result.stderr), (0, ""))
             for word in ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability",
-                         "--json", "--plot", "FILE:LINE", "500", "499", "terminal", "Exit status", *NAMES]:
+                         "--json", "--plot", "--decimal-comma", "--answer", "console", str(MAX_PASSES),
+                         "FILE:LINE", "500", "499", "terminal", "Exit status", *NAMES]:
                 self.assertIn(word, result.stdout)
 
     def test_version_is_the_project_version(self):
@@ -357,12 +433,89 @@ class Usage(TempFiles):
 
 
 class Plot(TempFiles):
+    # The digits of the power of ten an axis title names, as in "level (× 10⁻⁷)".
+    SUPERSCRIPT = str.maketrans("⁻⁰¹²³⁴⁵⁶⁷⁸⁹", "-0123456789")
 
-    def plot(self, content, *options, status="ok"):
+    def plot(self, content, *options, status="ok", lower=0, upper=10):
         series = self.write("series.csv", content)
         svg = self.path("plot.svg")
-        self.assertSucceeds(run("evaluate", series, "--lower", 0, "--upper", 10, "--plot", svg, *options), status)
+        self.assertSucceeds(run("evaluate", series, "--lower", lower, "--upper", upper, "--plot", svg, *options),
+                            status)
         return ElementTree.parse(svg).getroot()
+
+    @staticmethod
+    def staircase(count, middle, step):
+        """An up-and-down series: a step down after a response, up after none, so
+        that shots repeat levels; the items' thresholds scatter about the middle
+        by a fixed sequence, the same on every run."""
+        rows, k = [], 0
+        for i in range(count):
+            level = middle + k * step
+            outcome = int(level >= middle + 3 * step * math.sin(i))
+            rows.append((level, outcome))
+            k += -1 if outcome else 1
+        return rows
+
+    @staticmethod
+    def shots(panel):
+        """(element, centre x, centre y) of every shot marker, in document order."""
+        for e in panel.iter():
+            if "shot" in e.get("class", "").split():
+                if e.tag == SVG + "circle":
+                    yield e, float(e.get("cx")), float(e.get("cy"))
+                else:
+                    yield e, float(e.get("x")) + float(e.get("width")) / 2, float(e.get("y")) + float(e.get("height")) / 2
+
+    @staticmethod
+    def text_boxes(root):
+        """Every text with the box it covers on the page, estimated from its font
+        size: 0.6 em a character, 0.75 em above the baseline, 0.2 em below."""
+        def walk(e, size):
+            size = float(e.get("font-size", size))
+            if e.tag == SVG + "text":
+                text = "".join(e.itertext())
+                width = 0.6 * size * len(text)
+                before = {"start": 0, "middle": width / 2, "end": width}[e.get("text-anchor", "start")]
+                turned = re.fullmatch(r"translate\(([-\d.]+),([-\d.]+)\) rotate\(-90\)", e.get("transform", ""))
+                if turned:  # reads upward from its anchor
+                    x, y = map(float, turned.groups())
+                    yield text, (x - 0.75 * size, y - width + before, x + 0.2 * size, y + before)
+                else:
+                    x, y = float(e.get("x")), float(e.get("y"))
+                    yield text, (x - before, y - 0.75 * size, x - before + width, y + 0.2 * size)
+            for child in e:
+                yield from walk(child, size)
+        return list(walk(root, 12))
+
+    def assertFiniteCoordinates(self, root):
+        for e in root.iter():
+            for name in ("x", "y", "cx", "cy", "x1", "y1", "x2", "y2", "width", "height", "r"):
+                if name in e.attrib:
+                    self.assertTrue(math.isfinite(float(e.get(name))), (e.tag, e.attrib))
+            for number in re.findall(r"[-\w.]+", e.get("d", "") + " " + e.get("points", "") + " " +
+                                     e.get("transform", "").replace("translate", "").replace("rotate", "")):
+                if number not in ("M", "L"):
+                    self.assertTrue(math.isfinite(float(number.strip("ML"))), e.attrib)
+
+    def level_axis(self, panel, vertical):
+        """Value to pixel along a panel's level axis, read from its tick labels
+        (written out in full, in the power of ten the axis title names) and
+        checked to be linear."""
+        title = next("".join(e.itertext()) for e in panel.iter(SVG + "text")
+                     if e.get("class") == "axis-title" and e.text.startswith("level"))
+        unit = re.search(r"\(× 10(\S+)\)", title)
+        scale = 10.0 ** int(unit.group(1).translate(self.SUPERSCRIPT)) if unit else 1
+        ticks = []
+        for e in panel.iter(SVG + "text"):
+            if e.get("class") == "tick" and (e.get("text-anchor") == "end") == vertical:
+                self.assertRegex(e.text, r"^-?\d+(\.\d+)?$")
+                ticks.append((float(e.text) * scale, float(e.get("y" if vertical else "x"))))
+        self.assertGreaterEqual(len(ticks), 2, title)
+        (v0, p0), (v1, p1) = ticks[0], ticks[-1]
+        slope = (p1 - p0) / (v1 - v0)
+        for v, p in ticks:
+            self.assertAlmostEqual(p, p0 + slope * (v - v0), delta=0.02, msg=title)
+        return title, lambda v: p0 + slope * (v - v0)
 
     def test_both_panels_with_one_marker_per_shot(self):
         cases = [  # name, levels, outcomes, polarity, status (a curve is drawn for ok only)
@@ -370,7 +523,6 @@ class Plot(TempFiles):
             ("inverted codes, polarity 0", EXAMPLE_LEVELS, [1 - o for o in EXAMPLE_OUTCOMES], 0, "ok"),
             ("separated: Sigma negative, no curve", EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5], 1, "no-overlap"),
             ("fit without a value, no curve", EXAMPLE_LEVELS[:5], EXAMPLE_OUTCOMES[:5], 0, "not-finite"),
-            ("no shot", [], [], 1, "empty"),
         ]
         for name, levels, outcomes, polarity, status in cases:
             has_curve = status == "ok"
@@ -381,42 +533,32 @@ class Plot(TempFiles):
                 panels = {g.get("id"): g for g in root.iter(SVG + "g")}
                 responses = [o == polarity for o in outcomes]
                 for panel in ("history", "response-curve"):
-                    shots = [e for e in panels[panel].iter() if "shot" in e.get("class", "").split()]
+                    shots = [e for e, _, _ in self.shots(panels[panel])]
                     self.assertEqual([("response" in e.get("class").split()) for e in shots], responses, panel)
                     self.assertEqual([e.findtext(SVG + "title").split(":")[0] for e in shots],
                                      [f"shot {i + 1}" for i in range(len(levels))], panel)
                 curves = [e for e in panels["response-curve"].iter(SVG + "path") if e.get("class") == "curve"]
                 self.assertEqual(len(curves), 1 if has_curve else 0)
-                # Without an estimate nothing of the fit is drawn, and words say why.
+                # Without an estimate nothing of the fit is drawn, nor named in
+                # the legend, and words say why.
                 fit_marks = [e for e in panels["response-curve"].iter()
                              if e.get("class") in ("mue-bounds", "lr-mue-bounds", "curve-corrected")]
                 self.assertEqual(bool(fit_marks), has_curve)
+                fit_words = [text for panel in ("response-curve", "legend") for e in panels[panel].iter(SVG + "text")
+                             for text in ["".join(e.itertext())]
+                             if re.search(r"(Mue|Sigma),? -?\d|quantile|likelihood|\d %", text) and e.get("class") != "tick"]
+                self.assertEqual(bool(fit_words), has_curve, fit_words)
                 reason = [e.text for e in panels["response-curve"].iter(SVG + "text")
                           if e.get("class") == "no-estimate"]
                 self.assertEqual(reason, [] if has_curve else [f"No fitted curve (status {status}):"])
-                # Every coordinate is a finite number, whatever the fit gave.
-                for e in root.iter():
-                    for name in ("x", "y", "cx", "cy", "x1", "y1", "x2", "y2", "width", "height"):
-                        if name in e.attrib:
-                            self.assertTrue(math.isfinite(float(e.get(name))), (e.tag, e.attrib))
-                    for number in re.findall(r"[-\w.]+", e.get("d", "") + " " + e.get("points", "")):
-                        if number not in ("M", "L"):
-                            self.assertTrue(math.isfinite(float(number.strip("ML"))), e.attrib)
+                self.assertFiniteCoordinates(root)
 
     def test_markers_sit_where_the_data_put_them(self):
         with open(EXAMPLE) as f:
             root = self.plot(f.read())
         panels = {g.get("id"): g for g in root.iter(SVG + "g")}
 
-        def centres(panel):
-            for e in panels[panel].iter():
-                if "shot" in e.get("class", "").split():
-                    if e.tag == SVG + "circle":
-                        yield float(e.get("cx")), float(e.get("cy"))
-                    else:
-                        yield float(e.get("x")) + 4.5, float(e.get("y")) + 4.5
-
-        history = list(centres("history"))
+        history = [(x, y) for _, x, y in self.shots(panels["history"])]
         xs = [x for x, _ in history]
         self.assertEqual(xs, sorted(xs))  # shot order from left to right
         # Level is linear in y: higher levels higher up (smaller y).
@@ -427,7 +569,7 @@ class Plot(TempFiles):
             self.assertAlmostEqual(y, ys[0] + slope * (level - EXAMPLE_LEVELS[0]), delta=0.02)
 
         # Responses above the non-responses, at the same x as their level.
-        curve = list(centres("response-curve"))
+        curve = [(x, y) for _, x, y in self.shots(panels["response-curve"])]
         top = max(y for (x, y), o in zip(curve, EXAMPLE_OUTCOMES) if o == 1)
         bottom = min(y for (x, y), o in zip(curve, EXAMPLE_OUTCOMES) if o == 0)
         self.assertLess(top, bottom)
@@ -435,11 +577,83 @@ class Plot(TempFiles):
         for (x, _), level in zip(curve, EXAMPLE_LEVELS):
             self.assertAlmostEqual(x, curve[0][0] + slope * (level - EXAMPLE_LEVELS[0]), delta=0.02)
 
+    def test_hard_series_read_clearly(self):
+        """Large, tiny and huge units, limits far from the shots, hundreds of
+        shots on a few levels: tick labels written out in full and on the
+        scale, no label on another or off the page, a count where shots share
+        a marker, limits off the scale named."""
+        stair = self.staircase
+        cases = [  # name, rows, lower, upper, options, status, title of the history's level axis, limits off the scale
+            ("bundled example", list(zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)), 0, 10, [], "ok", "level", set()),
+            ("units of 100000", stair(30, 125000, 5000), 100000, 150000, [], "ok", "level", set()),
+            ("limits far from the shots", stair(30, 125000, 5000), 0, 1e7, [], "ok", "level", {"upper", "lower"}),
+            ("500 shots", stair(500, 5, 0.2), 0, 10, [], "ok", "level", {"upper", "lower"}),
+            ("tiny units", stair(30, 5e-7, 2e-8), 0, 1e-6, [], "ok", "level (× 10⁻⁷)", {"upper", "lower"}),
+            ("huge units, no finite fit", stair(30, 5e300, 2e299), 0, 1e301, [], "not-finite", "level (× 10³⁰⁰)",
+             {"upper", "lower"}),
+            ("fit stopped", [(5, 1), (6, 0), (4, 0), (5, 1)], 0, 10, ["--answer", "no"], "stopped", "level",
+             {"upper", "lower"}),
+        ]
+        for name, rows, lower, upper, options, status, title, off_scale in cases:
+            with self.subTest(name):
+                root = self.plot("".join(f"{l!r},{o}\n" for l, o in rows), *options, status=status,
+                                 lower=lower, upper=upper)
+                panels = {g.get("id"): g for g in root.iter(SVG + "g")}
+                self.assertFiniteCoordinates(root)
+                boxes = self.text_boxes(root)
+                for text, _ in boxes:
+                    self.assertNotRegex(text, r"\d[eE][-+]?\d")
+                for i, (text, (left, top, right, bottom)) in enumerate(boxes):
+                    self.assertTrue(0 <= left and right <= float(root.get("width")) and
+                                    0 <= top and bottom <= float(root.get("height")), text)
+                    for other, (left2, top2, right2, bottom2) in boxes[i + 1:]:
+                        self.assertFalse(left < right2 and left2 < right and top < bottom2 and top2 < bottom,
+                                         (text, other))
+
+                # Every shot where the tick labels put its level; in the curve
+                # panel the shots at one level share one marker with their count.
+                for panel, vertical in (("history", True), ("response-curve", False)):
+                    axis_title, axis = self.level_axis(panels[panel], vertical)
+                    if panel == "history":
+                        self.assertEqual(axis_title, title)
+                    offsets = [axis(level) - (y if vertical else x)
+                               for (level, _), (_, x, y) in zip(rows, self.shots(panels[panel]))]
+                    self.assertLess(max(offsets) - min(offsets), 0.05, panel)
+                    self.assertLess(abs(offsets[0]), 6, panel)  # the label's baseline sits a little below its value
+                groups = {}
+                for (level, outcome), (_, x, y) in zip(rows, self.shots(panels["response-curve"])):
+                    groups.setdefault((level, outcome), []).append((x, y))
+                self.assertEqual(len({y for (_, outcome), at in groups.items() for _, y in at if outcome}), 1)
+                self.assertEqual(len({y for (_, outcome), at in groups.items() for _, y in at if not outcome}), 1)
+                counts = sorted((round(float(e.get("x")), 1), e.text) for e in panels["response-curve"].iter(SVG + "text")
+                                if e.get("class") == "count")
+                self.assertEqual(counts, sorted((round(at[0][0], 1), f"×{len(at)}") for at in groups.values()
+                                                if len(at) > 1))
+
+                # A limit on the scale is a line where its value lies, one off
+                # it is named at the edge; with both off, the shots fill the panel.
+                history = panels["history"]
+                frame = [e for e in history.iter(SVG + "rect") if e.get("fill") == "none"][-1]
+                frame_top, frame_bottom = float(frame.get("y")), float(frame.get("y")) + float(frame.get("height"))
+                _, axis = self.level_axis(history, True)
+                offset = axis(rows[0][0]) - next(self.shots(history))[2]
+                lines = [float(e.get("y1")) for e in history.iter(SVG + "line") if e.get("class") == "limit"]
+                notes = ["".join(g.itertext()).strip() for g in history.iter(SVG + "g") if g.get("class") == "limit off-scale"]
+                for limit, value in (("upper", upper), ("lower", lower)):
+                    if limit in off_scale:
+                        self.assertEqual(len([n for n in notes if n.startswith(f"{limit} limit")]), 1, notes)
+                    else:
+                        self.assertIn(round(axis(value) - offset, 2), [round(y, 2) for y in lines], limit)
+                self.assertEqual(len(lines) + len(notes), 2)
+                if off_scale == {"upper", "lower"}:
+                    ys = [y for _, _, y in self.shots(history)]
+                    self.assertGreater(max(ys) - min(ys), 0.8 * (frame_bottom - frame_top))
+
 
 class RunawayPrompt(TempFiles):
-    def evaluate(self, stdin):
+    def evaluate(self, stdin, *options):
         series = self.write("runaway.csv", RUNAWAY)
-        return run("evaluate", series, "--lower", 0, "--upper", 10, "--json", stdin=stdin)
+        return run("evaluate", series, "--lower", 0, "--upper", 10, "--json", *options, stdin=stdin)
 
     def test_without_a_terminal_the_answer_is_no(self):
         result = self.evaluate(subprocess.DEVNULL)
@@ -470,6 +684,39 @@ class RunawayPrompt(TempFiles):
         stopped_at_once = json.loads(self.evaluate(subprocess.DEVNULL).stdout)
         self.assertNotEqual(fields["sigma"], stopped_at_once["sigma"])
 
+    def test_answer_option_chooses_who_answers(self):
+        """Nobody is asked but by --answer ask on a terminal; yes goes on only so far."""
+        stopped_at_once = json.loads(self.evaluate(subprocess.DEVNULL).stdout)
+        bounded = f"after {1002 + MAX_PASSES} passes, {MAX_PASSES} of them granted by --answer yes"
+        cases = [  # --answer, on a terminal, what standard error says, same numbers as an immediate No
+            ("no", False, None, True),
+            ("no", True, None, True),
+            ("ask", False, "no terminal", True),
+            ("yes", False, bounded, False),
+            ("yes", True, bounded, False),
+        ]
+        for answer, terminal, message, same in cases:
+            with self.subTest(answer=answer, terminal=terminal):
+                master, slave = pty.openpty() if terminal else (None, None)
+                try:
+                    if terminal:
+                        os.write(master, b"n\n")  # typed ahead: a wrong question must not wait
+                    result = self.evaluate(slave if terminal else subprocess.DEVNULL, "--answer", answer)
+                finally:
+                    if terminal:
+                        os.close(slave)
+                        os.close(master)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertNotIn("Endlos-Schleife", result.stderr)
+                if message:
+                    self.assertIn(message, result.stderr)
+                else:
+                    self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertIn("vandmod: status stopped: ", result.stderr)
+                fields = json.loads(result.stdout)
+                self.assertEqual((fields["status"], fields["quantileLower"]), ("stopped", -1))
+                self.assertEqual(fields["sigma"] == stopped_at_once["sigma"], same)
+
 
 class WindowsBuild(TempFiles):
     """The same program built for Windows: reads the bundled series, gives the
@@ -489,17 +736,41 @@ class WindowsBuild(TempFiles):
         self.assertEqual((result.returncode, result.stdout), (1, ""))
         self.assertIn(f"{bad}:2: outcome", result.stderr)
 
+    def test_windows_program_never_waits_and_reads_excel_files(self):
+        """Without a console on standard input the runaway question is answered
+        No, and standard error says so; the files Excel saves are read and never
+        overwritten by the plot."""
+        result = run("evaluate", self.write("runaway.csv", RUNAWAY), "--lower", 0, "--upper", 10, "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("no terminal (or console) on standard input", result.stderr)
+        fields = json.loads(result.stdout)
+        self.assertEqual((fields["status"], fields["quantileLower"]), ("stopped", -1))
+
+        levels = [l + 0.25 for l in EXAMPLE_LEVELS]
+        for content in (german_excel(levels, EXAMPLE_OUTCOMES), unicode_text(levels, EXAMPLE_OUTCOMES)):
+            series = self.write("excel.csv", content, "wb")
+            out = self.assertSucceeds(run("next", series, "--lower", 0, "--upper", 10, "--decimal-comma"))
+            self.assertEqual(out.split(), ["6,25"])
+            result = run("evaluate", "./excel.csv", "--lower", 0, "--upper", 10, "--plot", series, cwd=self._dir.name)
+            self.assertEqual((result.returncode, result.stdout), (2, ""))
+            with open(series, "rb") as f:
+                self.assertEqual(f.read(), content)
+
     def test_demo_host_reads_series_as_vandmod_does(self):
         """The demo host shares the program's reader: the bundled series gives the
         reference results, and a bad line is refused with its cause."""
         demo = lambda *args: run(os.environ["VANDMOD_DLL"], *args, program=os.environ["VANDMOD_SERIES_DEMO"])
-        out = self.assertSucceeds(demo(EXAMPLE, 0, 10))
-        values = dict(line.split()[:2] for line in out.splitlines() if line.split()[:1] and line.split()[0] in NAMES)
-        for name, value in zip(NAMES, REFERENCE):
-            self.assertAlmostEqual(float(values[name]) / value, 1, delta=5e-6, msg=name)
+        excel = self.write("excel.txt", unicode_text(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES), "wb")
+        for series in (EXAMPLE, excel):
+            out = self.assertSucceeds(demo(series, 0, 10))
+            values = dict(line.split()[:2] for line in out.splitlines()
+                          if line.split()[:1] and line.split()[0] in NAMES)
+            for name, value in zip(NAMES, REFERENCE):
+                self.assertAlmostEqual(float(values[name]) / value, 1, delta=5e-6, msg=name)
         cases = [  # content, message
             ("4,0\n4,7\n", ':2: outcome "7" is neither 0 nor 1'),
             ("4,0\nx,1\n5,1\n", ':2: level "x" is not a number'),
+            ("Stufe;Ergebnis\r\n;\r\n", ": no shots"),
         ]
         for content, message in cases:
             with self.subTest(content=content):
