@@ -132,9 +132,9 @@ int WindowDpi(HWND window) {
 }
 
 HFONT MakeFont(const TFont& font, int dpi, int pixelsPerInch) {
-    return CreateFontA(ScalePixels(font.Height, dpi, pixelsPerInch), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, font.Italic, font.Underline, FALSE,
-                       static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
+    return CreateFontA(ScalePixels(font.Height, dpi, pixelsPerInch), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL,
+                       font.Italic, font.Underline, FALSE, static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
 }
 
 // A control's window and the GDI objects made for it while the form is shown.
@@ -579,7 +579,8 @@ POINT FormCorner(const TForm& form, int width, int height, int dpi) {
         if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
             work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         }
-        return POINT{work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2};
+        return POINT{work.left + (work.right - work.left - width) / 2,
+                     work.top + (work.bottom - work.top - height) / 2};
     }
     return POINT{ScalePixels(form.Left, dpi, form.PixelsPerInch), ScalePixels(form.Top, dpi, form.PixelsPerInch)};
 }
