@@ -1,0 +1,43 @@
+// Correctly rounded elementary functions: for every double argument the
+// result is the exact value rounded to the nearest double, ties to even, with
+// gradual underflow, overflow to infinity and the special values of IEEE 754
+// and C99 Annex F. They compute with doubles and integers only (no platform
+// math library), so every build (native, i686 and x86-64 Windows) returns the
+// same bits. The floating-point exception flags they leave are not specified.
+//
+// Exp, Log and Log1p evaluate in two stages after Ziv: a fast one in
+// double-double arithmetic with a proven error bound, whose result is returned
+// when both ends of its error interval round to the same double, and, for the
+// rare rest, an exact-integer one accurate to 2^-200, beyond the known worst
+// cases of these functions in double precision.
+// The sources state the methods and the measured results.
+#ifndef VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
+#define VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
+
+namespace numeric {
+
+// e^x. 1 for +-0, +0 for -inf and below -745.14 (where e^x < 2^-1075),
+// +inf for +inf and above 709.78, NaN for NaN; subnormal results from about
+// -708.4 down, rounded on the subnormal grid.
+double Exp(double x);
+
+// The natural logarithm: +0 for 1, -inf for +-0, NaN below 0 (-0 excepted)
+// and for NaN, +inf for +inf; subnormal arguments included.
+double Log(double x);
+
+// log(1 + x) without the rounding of 1 + x: x itself for |x| < 2^-53 (+-0 and
+// subnormals included), -inf for -1, NaN below -1 and for NaN, +inf for +inf.
+double Log1p(double x);
+
+// x^2: the product x * x, which IEEE 754 already rounds correctly.
+double Square(double x);
+
+// x^3 rounded once: x^2 exactly as a double-double (Dekker), times x, the
+// three-term sum rounded; exact integer arithmetic where that sum lies too
+// close to a midpoint between doubles, and where x^3 overflows, underflows
+// or is subnormal.
+double Cube(double x);
+
+}  // namespace numeric
+
+#endif

@@ -1,0 +1,48 @@
+// The two stages of Exp, Log and Log1p one by one, for the functions
+// themselves and for the tests that prove each stage on its own. Internal.
+#ifndef VANDMOD_NUMERIC_ELEMENTARY_KERNELS_H
+#define VANDMOD_NUMERIC_ELEMENTARY_KERNELS_H
+
+namespace numeric {
+namespace detail {
+
+// (hi + lo) 2^exponent, |lo| <= ulp(hi)/2, within the stage's relative error
+// bound of the exact value.
+struct FirstStage {
+    double hi;
+    double lo;
+    int exponent;
+};
+
+// Exp's general range: 2^-54 <= |x|, -745.14 < x < 709.79 (outside it the
+// result is 1, +0 or +inf, or x is NaN).
+constexpr double kExpFirstStageError = 0x1p-76;
+FirstStage ExpFirstStage(double x);
+// The correctly rounded e^x from the first stage, or false when its error
+// interval holds a rounding boundary.
+bool ExpRoundFirstStage(const FirstStage& y, double* result);
+// e^x to 2^-200: false only if that did not decide the rounding (never, by the
+// known worst cases), *result then the nearest rounding of the approximation.
+bool ExpSecondStage(double x, double* result);
+
+// log(2^exponentOffset (s + t)) for a positive normal s and |t| <= ulp(s)/2:
+// Log(x) is (x, 0, 0), with a subnormal x scaled by 2^54 first; Log1p(x)
+// beyond the small arguments is 1 + x as a TwoSum.
+constexpr double kLogFirstStageError = 0x1p-73;
+FirstStage LogFirstStage(double s, double t, int exponentOffset);
+bool LogRoundFirstStage(const FirstStage& y, double* result);
+bool LogSecondStage(double s, double t, int exponentOffset, double* result);
+
+// log(1 + x) for 2^-53 <= |x| < 2^-8, with x itself as the reduced argument.
+FirstStage Log1pSmallFirstStage(double x);
+bool Log1pSmallSecondStage(double x, double* result);
+
+// Cube's two paths: the double-double one (false where it cannot decide, or
+// outside 2^-300 <= |x| <= 2^300) and the exact one (every finite x).
+bool CubeDoubleDouble(double x, double* result);
+double CubeExact(double x);
+
+}  // namespace detail
+}  // namespace numeric
+
+#endif

@@ -1,0 +1,164 @@
+// e^x correctly rounded: Tang's table-driven reduction, a double-double first
+// stage with Ziv's rounding test, and an exact-integer second stage.
+//
+// Reduction (Tang 1989, "Table-driven implementation of the exponential
+// function in IEEE floating-point arithmetic", ACM TOMS 15; Cody and Waite's
+// splitting of the constant): k = nearest integer to x 128/ln2, k = 128 E + j,
+//   e^x = 2^E 2^(j/128) e^r,  r = x - k ln2/128,  |r| <= ln2/256 (1 + 2^-40) < 2^-8.5,
+// with ln2/128 = C1 + C2 + C3, C1 and C2 of 35 bits, so that k C1 and k C2 are
+// exact for |k| < 2^18 and x - k C1 is exact (Sterbenz); r comes out as a
+// double-double within 2^-110 of x - k ln2/128.
+//
+// First stage: e^r - 1 = r + r^2/2 + r^3 Q(r), Q the Taylor polynomial
+// 1/6 + r/24 + r^2/120 + r^3/720 + r^4/5040 in doubles; r + r^2/2 (Dekker's
+// product) and the sums exact as double-doubles, the terms in the low part of
+// r (r_lo r_hi, r_hi^2 r_lo / 2) added to the low part. Error bound, relative:
+//   truncation (r^8/8! e^|r|)           2^-83.5
+//   r^3 Q in doubles (5 roundings of a term below 2^-28.2)   2^-78.9
+//   double-double sums, 2^(j/128) as a pair, the reduction   < 2^-99
+//   total                               < 2^-78.7, taken as 2^-76 (kExpFirstStageError).
+// Rounding test (Ziv 1991; the form of CRlibm): with d = 2^-76 hi, the result
+// is RN(hi + (lo + d)) when that equals RN(hi + (lo - d)); rounding is monotonic,
+// so the exact value, which lies in between, rounds to the same double. The
+// margin in 2^-76 also covers the rounding of lo +- d (2^-105 hi). Subnormal
+// results are rounded on their own grid the same way after adding 2^-1022
+// (scaled): below 2^-1021 the sum's ulp is that grid, 2^-1074.
+//
+// Second stage, taken when the test fails (or the result lies close to the
+// subnormal threshold): the same reduction in 224-bit fixed point (FixedPoint.h,
+// exact in x, ln2/128 within 2^-224), e^r = 1 + r(1 + r/2(1 + r/3(... r/20)))
+// (truncation below 2^-244), times 2^(j/128) to 2^-224: error below 2^-205.8,
+// and the rounding taken only when no midpoint lies within 2^-200. That always
+// decides: the hardest double arguments of exp lie 2^-(53+~60) relative from a
+// midpoint at worst (Lefevre and Muller, "Worst cases for correct rounding of
+// the elementary functions in double precision", 2001, and the exhaustive lists
+// since), and near 0, where e^x ~ 1 + x + x^2/2, the closest are about
+// 2^-107 (x ~ 2^-53).
+//
+// Outside the reduction: 1 for |x| < 2^-54 (e^x rounds to 1 there), +inf from
+// 709.79 (above log(DBL_MAX)), +0 from -745.14 down (e^x < 2^-1075 there).
+//
+// MEASURED (tests/numeric/ElementaryFunctionsTest.cpp, against MPFR; the
+// figures there).
+#include <cmath>
+#include <limits>
+
+#include "DoubleDouble.h"
+#include "ElementaryFunctions.h"
+#include "ElementaryKernels.h"
+#include "ElementaryTables.h"
+#include "FixedPoint.h"
+
+namespace numeric {
+namespace detail {
+
+namespace {
+
+// Adding and taking away 1.5 2^52 rounds a double below 2^51 to an integer.
+constexpr double kRoundingShift = 0x1.8p52;
+
+struct Reduced {
+    double hi;
+    double lo;
+    int k;
+};
+
+int NearestMultiple(double x) {
+    return static_cast<int>((x * kExpInverseStep + kRoundingShift) - kRoundingShift);
+}
+
+Reduced Reduce(double x) {
+    const int k = NearestMultiple(x);
+    const double kd = k;
+    const double high = x - kd * kExpStep1;
+    const DoubleDouble middle = TwoSum(high, -(kd * kExpStep2));
+    const DoubleDouble r = TwoSum(middle.hi, middle.lo - kd * kExpStep3);
+    return {r.hi, r.lo, k};
+}
+
+int TableIndex(int k) { return k & 127; }
+int Exponent(int k) { return (k - TableIndex(k)) / 128; }
+
+}  // namespace
+
+FirstStage ExpFirstStage(double x) {
+    constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120, c6 = 1.0 / 720, c7 = 1.0 / 5040;
+    const Reduced r = Reduce(x);
+    const DoubleDouble square = TwoProduct(r.hi, r.hi);
+    const double q = c3 + r.hi * (c4 + r.hi * (c5 + r.hi * (c6 + r.hi * c7)));
+    const double cubic = (square.hi * r.hi) * q;
+    // |r| >= r^2/2 >= |r^3 Q|: each sum below keeps its larger term first
+    const DoubleDouble a = FastTwoSum(r.hi, 0.5 * square.hi);
+    const DoubleDouble b = FastTwoSum(a.hi, cubic);
+    const double low = a.lo + b.lo + r.lo + 0.5 * square.lo + r.hi * r.lo + 0.5 * square.hi * r.lo;
+    const DoubleDouble c = FastTwoSum(1.0, b.hi);  // e^r
+    const double cLow = c.lo + low;
+    const DoubleEntry& power = kExpTable[TableIndex(r.k)];
+    const DoubleDouble p = TwoProduct(c.hi, power.hi);
+    const DoubleDouble y = FastTwoSum(p.hi, p.lo + (c.hi * power.lo + cLow * power.hi));
+    return {y.hi, y.lo, Exponent(r.k)};
+}
+
+bool ExpRoundFirstStage(const FirstStage& y, double* result) {
+    const double d = kExpFirstStageError * y.hi;
+    const double up = y.hi + (y.lo + d);
+    const double down = y.hi + (y.lo - d);
+    // a double at least 2^-1022 once scaled is the answer as it stands
+    if (up == down && (y.exponent >= -1021 || up >= PowerOfTwo(-1022 - y.exponent))) {
+        *result = ScaleByPowerOfTwo(up, y.exponent);
+        return true;
+    }
+    if (y.exponent <= -1022) {
+        // The value plus 2^-1022, all scaled by 2^-exponent, lies below 2^-1021
+        // for a subnormal result: its ulp there is the subnormal grid.
+        const double bias = PowerOfTwo(-1022 - y.exponent);  // 1 .. 2^54
+        const double grid = PowerOfTwo(-1074 - y.exponent);
+        const DoubleDouble biased = TwoSum(bias, y.hi);
+        const double tail = biased.lo + y.lo;
+        // the roundings of the two sums below stay under 2^-52 grid
+        const double margin = d + 0x1p-48 * grid;
+        const double subUp = biased.hi + (tail + margin);
+        const double subDown = biased.hi + (tail - margin);
+        if (subUp == subDown && subUp < 2 * bias) {
+            *result = ScaleByPowerOfTwo(subUp - bias, y.exponent);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ExpSecondStage(double x, double* result) {
+    const int k = NearestMultiple(x);
+    const Fixed one = FixedFromInt(1);
+    const Fixed r = FixedSubtract(FixedFromDouble(x), FixedMultiplyInt(FixedFromLimbs(kExpStepLimbs), k));
+    Fixed p = one;
+    for (int n = 20; n >= 1; --n) {
+        p = FixedAdd(one, FixedDivide(FixedMultiply(r, p), static_cast<std::uint32_t>(n)));
+    }
+    const Fixed y = FixedMultiply(p, FixedFromLimbs(kExpTableLimbs[TableIndex(k)]));
+    return RoundFixed(y, Exponent(k), 24, result);
+}
+
+}  // namespace detail
+
+double Exp(double x) {
+    if (x != x) {
+        return x + x;
+    }
+    if (x >= 709.79) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (x <= -745.14) {
+        return 0.0;
+    }
+    if (std::fabs(x) < 0x1p-54) {
+        return 1.0;
+    }
+    double result;
+    if (!detail::ExpRoundFirstStage(detail::ExpFirstStage(x), &result)) {
+        detail::ExpSecondStage(x, &result);
+    }
+    return result;
+}
+
+}  // namespace numeric

@@ -1,0 +1,187 @@
+// The natural logarithm correctly rounded, and the two stages that Log and
+// Log1p share: Tang's table-driven reduction, a double-double first stage with
+// Ziv's rounding test, an exact-integer second stage.
+//
+// Reduction (Tang 1990, "Table-driven implementation of the logarithm function
+// in IEEE floating-point arithmetic", ACM TOMS 16; the exact remainder of
+// CRlibm's log, de Dinechin, Lauter and Muller): x = 2^e m with m in
+// [0.707, 1.414) (ElementaryTables.h), a 20-bit c = kLogInverse[i] near 1/m
+// from the upper 8 bits of m, and
+//   log x = e ln2 - log c + log(1 + r),  r = m c - 1,  |r| < 2^-8,
+// r exact as a double-double: m c by Dekker's product, m c - 1 exact
+// (Sterbenz). c = 1 for the two intervals next to 1, so that there r = x - 1
+// exactly and the result keeps its relative accuracy however small it is.
+// For Log1p, m carries the low part of 1 + x as well (Log1p.cpp).
+//
+// First stage: log(1 + r) = r - r^2/2 + r^3/3 + r^4 W(r), W the Taylor
+// polynomial -1/4 + r/5 - ... - r^6/10 in doubles; r - r^2/2 and r^3/3 exact
+// as double-doubles (Dekker's products; 1/3 as a pair), the terms of r's low
+// part (r_lo (1 - r + r^2 - r^3)) in the low part. Error bound, relative to
+// log(1 + r) for |r| <= 2^-8:
+//   truncation (r^11/11)                            2^-83.5
+//   r^4 W in doubles (5 roundings of a term below |r|^4/4)   2^-76.6
+//   the low part's sum (2 roundings of a term below 2^-26 |r|)   2^-78
+//   r^3/3, r - r^2/2 and the other sums             < 2^-98
+//   total                                           < 2^-76.0
+// e ln2 (ln2 to 42 bits: e ln2_hi exact) and -log c (pairs) add < 2^-84
+// relative where e != 0 or c != 1, where the result is at least 2^-9: the bound
+// kLogFirstStageError = 2^-73 keeps a factor 8 in hand. The rounding test is
+// Exp's (Exp.cpp); no result of log is subnormal.
+//
+// Second stage: the same reduction in 224-bit fixed point (FixedPoint.h; r
+// exact, m c having 73 bits at most), log(1 + r) = r(1 - r(1/2 - r(1/3 - ...)))
+// summed until the terms fall below 2^-232, e ln2 and -log c to 2^-224 each:
+// error below 2^-213 absolute, the rounding taken only when no midpoint lies
+// within 2^-200. The smallest results, near 1, are 2^-54 (x = 1 - 2^-53), still
+// 2^-146 relative; the hardest logarithms of doubles lie 2^-(53+~64) from a
+// midpoint (Lefevre and Muller 2001), so this always decides.
+//
+// Special values: log 1 = +0 (r = 0), -inf for +-0, NaN below 0 and for NaN,
+// +inf for +inf; subnormal x is scaled by 2^54 first.
+//
+// MEASURED (tests/numeric/ElementaryFunctionsTest.cpp, against MPFR; the
+// figures there).
+#include <cmath>
+#include <limits>
+
+#include "DoubleDouble.h"
+#include "ElementaryFunctions.h"
+#include "ElementaryKernels.h"
+#include "ElementaryTables.h"
+#include "FixedPoint.h"
+
+namespace numeric {
+namespace detail {
+
+namespace {
+
+struct LogReduction {
+    int exponent;
+    int index;
+    double m;        // in [0.707, 1.414)
+    double tScaled;  // t 2^-exponent of s: the low part of the argument beside m
+};
+
+LogReduction ReduceArgument(double s, double t, int exponentOffset) {
+    const std::uint64_t bits = BitsOf(s);
+    int exponent = static_cast<int>(bits >> 52) - 1023;
+    const int index = static_cast<int>((bits >> 44) & 255);
+    double m = FromBits((bits & 0x000FFFFFFFFFFFFFu) | 0x3FF0000000000000u);
+    if (index >= kLogHalvingIndex) {
+        m *= 0.5;
+        exponent += 1;
+    }
+    // exact: t is 0 or +-1 where s is large, and a multiple of 2^-60 otherwise
+    const double tScaled = t == 0 ? 0.0 : ScaleByPowerOfTwo(t, -exponent);
+    return {exponent + exponentOffset, index, m, tScaled};
+}
+
+DoubleDouble Log1pPolynomial(double r, double rLow) {
+    constexpr double w5 = 1.0 / 5, w6 = -1.0 / 6, w7 = 1.0 / 7, w9 = 1.0 / 9, w10 = -1.0 / 10;
+    const DoubleDouble square = TwoProduct(r, r);
+    const DoubleDouble cube = TwoProduct(square.hi, r);  // r^3 = cube + square.lo r
+    const DoubleDouble third = TwoProduct(cube.hi, kOneThird.hi);
+    const double thirdLow =
+        third.lo + (cube.hi * kOneThird.lo + (cube.lo + square.lo * r) * kOneThird.hi);
+    const double w = -0.25 + r * (w5 + r * (w6 + r * (w7 + r * (-0.125 + r * (w9 + r * w10)))));
+    const double quartic = (square.hi * square.hi) * w;
+    // |r| > r^2/2 + |r^3/3|: the larger term stays first
+    const DoubleDouble a = FastTwoSum(r, -0.5 * square.hi);
+    const DoubleDouble b = FastTwoSum(a.hi, third.hi);
+    const double small = a.lo + b.lo + thirdLow + rLow - 0.5 * square.lo - r * rLow + square.hi * rLow -
+                         cube.hi * rLow;
+    return FastTwoSum(b.hi, small + quartic);
+}
+
+// log(1 + r) to 2^-223.9 absolute for |r| < 2^-8.
+Fixed FixedLog1p(const Fixed& r) {
+    const int top = FixedMagnitudeTopBit(r);
+    if (top < 0) {
+        return r;
+    }
+    // |r| < 2^-a: the terms beyond n fall below 2^-a(n+1) <= 2^-232
+    const int a = kFixedFractionBits - (top + 1);
+    const int terms = 232 / a + 1;
+    const Fixed one = FixedFromInt(1);
+    Fixed sum = FixedDivide(one, static_cast<std::uint32_t>(terms));
+    for (int n = terms - 1; n >= 1; --n) {
+        sum = FixedSubtract(FixedDivide(one, static_cast<std::uint32_t>(n)), FixedMultiply(r, sum));
+    }
+    return FixedMultiply(r, sum);
+}
+
+}  // namespace
+
+FirstStage LogFirstStage(double s, double t, int exponentOffset) {
+    const LogReduction x = ReduceArgument(s, t, exponentOffset);
+    const double c = kLogInverse[x.index];
+    const DoubleDouble product = TwoProductShort(x.m, c);
+    const DoubleDouble r = TwoSum(product.hi - 1.0, product.lo + x.tScaled * c);
+    const DoubleDouble p = Log1pPolynomial(r.hi, r.lo);
+    const double e = x.exponent;
+    const DoubleEntry& logC = kLog[x.index];
+    // |e ln2| > 0.69 > |log c| unless e = 0
+    const DoubleDouble head = FastTwoSum(e * kLn2Hi, logC.hi);
+    const DoubleDouble sum = TwoSum(head.hi, p.hi);
+    const DoubleDouble y = FastTwoSum(sum.hi, head.lo + sum.lo + (e * kLn2Lo + logC.lo + p.lo));
+    return {y.hi, y.lo, 0};
+}
+
+bool LogRoundFirstStage(const FirstStage& y, double* result) {
+    const double d = kLogFirstStageError * std::fabs(y.hi);
+    const double up = y.hi + (y.lo + d);
+    const double down = y.hi + (y.lo - d);
+    *result = up;
+    return up == down;
+}
+
+bool LogSecondStage(double s, double t, int exponentOffset, double* result) {
+    const LogReduction x = ReduceArgument(s, t, exponentOffset);
+    const Fixed c = FixedFromDouble(kLogInverse[x.index]);
+    Fixed r = FixedSubtract(FixedMultiply(FixedFromDouble(x.m), c), FixedFromInt(1));
+    if (x.tScaled != 0) {
+        r = FixedAdd(r, FixedMultiply(FixedFromDouble(x.tScaled), c));
+    }
+    Fixed y = FixedAdd(FixedMultiplyInt(FixedFromLimbs(kLn2Limbs), x.exponent), FixedFromLimbs(kLogLimbs[x.index]));
+    y = FixedAdd(y, FixedLog1p(r));
+    return RoundFixed(y, 0, 24, result);
+}
+
+FirstStage Log1pSmallFirstStage(double x) {
+    const DoubleDouble p = Log1pPolynomial(x, 0.0);
+    return {p.hi, p.lo, 0};
+}
+
+bool Log1pSmallSecondStage(double x, double* result) {
+    return RoundFixed(FixedLog1p(FixedFromDouble(x)), 0, 24, result);
+}
+
+}  // namespace detail
+
+double Log(double x) {
+    int offset = 0;
+    // positive normal numbers are the bit patterns 0x0010... to 0x7FEF...
+    if (detail::BitsOf(x) - 0x0010000000000000u >= 0x7FE0000000000000u) {
+        if (x != x) {
+            return x + x;
+        }
+        if (x == 0) {
+            return -std::numeric_limits<double>::infinity();
+        }
+        if (x < 0) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        if (x > std::numeric_limits<double>::max()) {
+            return x;
+        }
+        x *= 0x1p54;
+        offset = -54;
+    }
+    double result;
+    if (!detail::LogRoundFirstStage(detail::LogFirstStage(x, 0, offset), &result)) {
+        detail::LogSecondStage(x, 0, offset, &result);
+    }
+    return result;
+}
+
+}  // namespace numeric

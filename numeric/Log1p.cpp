@@ -1,0 +1,58 @@
+// log(1 + x) correctly rounded, on the stages of Log (Log.cpp).
+//
+//   |x| < 2^-53:          x itself. log(1 + x) lies x^2/2 (1 + O(x)) from x,
+//                         toward -inf for either sign, less than half an ulp
+//                         of x (at least |x| 2^-54): it rounds to x.
+//   2^-53 <= |x| < 2^-8:  x is the reduced argument itself: the polynomial of
+//                         Log's first stage, the series of its second.
+//   otherwise:            1 + x = s + t exactly (TwoSum), and Log's reduction
+//                         of s with t carried into the reduced argument:
+//                         r = (s 2^-e) c - 1 + (t 2^-e) c, so the rounding of
+//                         1 + x costs nothing. For x <= -2^-8, t = 0 (1 + x is
+//                         exact); for large x, t is +-1 and s 2^-e c holds it
+//                         at 2^-e, still within the second stage's reach.
+//
+// -inf for -1, NaN below -1 and for NaN, +inf for +inf. The error bounds are
+// those of Log.cpp: the first stage's relative bound holds for the reduced
+// argument x itself as it does near 1 for log.
+//
+// MEASURED (tests/numeric/ElementaryFunctionsTest.cpp, against MPFR; the
+// figures there).
+#include <cmath>
+#include <limits>
+
+#include "DoubleDouble.h"
+#include "ElementaryFunctions.h"
+#include "ElementaryKernels.h"
+
+namespace numeric {
+
+double Log1p(double x) {
+    if (x != x) {
+        return x + x;
+    }
+    if (!(x > -1.0)) {
+        return x == -1.0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+    }
+    if (x > std::numeric_limits<double>::max()) {
+        return x;
+    }
+    const double size = std::fabs(x);
+    if (size < 0x1p-53) {
+        return x;
+    }
+    double result;
+    if (size < 0x1p-8) {
+        if (!detail::LogRoundFirstStage(detail::Log1pSmallFirstStage(x), &result)) {
+            detail::Log1pSmallSecondStage(x, &result);
+        }
+        return result;
+    }
+    const detail::DoubleDouble sum = detail::TwoSum(1.0, x);
+    if (!detail::LogRoundFirstStage(detail::LogFirstStage(sum.hi, sum.lo, 0), &result)) {
+        detail::LogSecondStage(sum.hi, sum.lo, 0, &result);
+    }
+    return result;
+}
+
+}  // namespace numeric
