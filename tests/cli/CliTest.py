@@ -850,10 +850,11 @@ class Simulate(TempFiles):
                     self.assertTrue(math.isfinite(float(e.get(name))), (e.tag, e.attrib))
 
     def test_ctrl_c_stops_cleanly(self):
-        # Far more work than half a second holds: the interrupt comes mid-way.
+        # Far more work than two seconds hold: the interrupt comes mid-way, after
+        # the program has surely started (a sanitizer's runtime takes its time).
         p = subprocess.Popen([*RUNNER, CLI, "simulate", *map(str, self.PLAN), "--shots", "500", "--runs", "1000000"],
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        time.sleep(0.5)
+        time.sleep(2)
         p.send_signal(signal.SIGINT)
         out, err = p.communicate(timeout=60)
         self.assertEqual((p.returncode, out), (130, ""))
