@@ -71,6 +71,31 @@ bool BitsAre(const Limb* m, int count, int lo, int hi, bool value) {
     return true;
 }
 
+// q 2^unit for q <= 2^53 and unit >= -1074 whenever q 2^unit is a double or
+// overflows (to +inf), built from its bits: an integer-to-double conversion of
+// 64 bits would go through the x87 on i686.
+double FromSignificand(Wide q, int unit) {
+    if (q == 0) {
+        return 0.0;
+    }
+    while (q < (Wide(1) << 52) && unit > -1074) {
+        q <<= 1;
+        --unit;
+    }
+    if (q == (Wide(1) << 53)) {
+        q >>= 1;
+        ++unit;
+    }
+    if (q < (Wide(1) << 52)) {
+        return FromBits(q);  // subnormal: the significand is the bit pattern
+    }
+    const int biased = unit + 1075;
+    if (biased >= 2047) {
+        return FromBits(Wide(0x7FF) << 52);
+    }
+    return FromBits((static_cast<Wide>(biased) << 52) | (q - (Wide(1) << 52)));
+}
+
 // The count (<= 54) bits of m from position `from` upward, as an integer.
 Wide BitsFrom(const Limb* m, int count, int from, int bits) {
     Wide v = 0;
@@ -228,20 +253,20 @@ bool RoundMagnitude(const std::uint32_t* magnitude, int count, int scale, bool n
         // spacing of doubles halves, still rounds to the same double.
         decided = errorBit <= s - 3 && !BitsAre(magnitude, count, errorBit, s - 2, !roundBit);
     }
-    Wide q = s >= 0 ? BitsFrom(magnitude, count, s, 54) : 0;
     if (s < 0) {
         // every bit lies above the ulp: M itself, at most 53 bits
-        q = BitsFrom(magnitude, count, 0, 54);
-        *result = ScaleByPowerOfTwo(negative ? -static_cast<double>(q) : static_cast<double>(q), scale);
+        const double exact = FromSignificand(BitsFrom(magnitude, count, 0, 54), scale);
+        *result = negative ? -exact : exact;
         return decided;
     }
+    Wide q = BitsFrom(magnitude, count, s, 54);
     if (roundBit) {
         const bool sticky = !BitsAre(magnitude, count, 0, s - 2, false);
         if (sticky || (q & 1u) != 0) {
-            ++q;  // q <= 2^53: still exact as a double
+            ++q;  // q <= 2^53
         }
     }
-    const double rounded = ScaleByPowerOfTwo(static_cast<double>(q), unit);
+    const double rounded = FromSignificand(q, unit);
     *result = negative ? -rounded : rounded;
     return decided;
 }
