@@ -8,8 +8,9 @@
 // Exp, Log and Log1p evaluate in two stages after Ziv: a fast one in
 // double-double arithmetic with a proven error bound, whose result is returned
 // when both ends of its error interval round to the same double, and, for the
-// rare rest, an exact-integer one accurate to 2^-200, beyond the known worst
-// cases of these functions in double precision.
+// rest (one random argument in 5 million for exp, in 650,000 for log), an
+// exact-integer one accurate to 2^-200, beyond the known worst cases of these
+// functions in double precision.
 // The sources state the methods and the measured results.
 #ifndef VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
 #define VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H

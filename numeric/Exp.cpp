@@ -38,8 +38,27 @@
 // Outside the reduction: 1 for |x| < 2^-54 (e^x rounds to 1 there), +inf from
 // 709.79 (above log(DBL_MAX)), +0 from -745.14 down (e^x < 2^-1075 there).
 //
-// MEASURED (tests/numeric/ElementaryFunctionsTest.cpp, against MPFR; the
-// figures there).
+// MEASURED against MPFR's correctly rounded results (tests/numeric/
+// ElementaryFunctionsTest.cpp; the numbers in brackets with
+// VANDMOD_ELEMENTARY_SWEEP=10), x86-64; the i686 and x86-64 Windows builds give
+// the same bits on 102,200 fixed arguments (ElementaryBitsCheck.cpp, Wine):
+//   arguments                                     count                 not correctly rounded
+//   random bit patterns                           400,000 [4,000,000]           0
+//   uniform on [-745.2, 709.8]                  1,500,000 [15,000,000]          0
+//   uniform on [-40, 0]                         1,000,000 [10,000,000]          0
+//   uniform on [-745.2, -708.3] (subnormal)       300,000 [3,000,000]           0
+//   +-2^t, t uniform on [-60, 0]                  300,000 [3,000,000]           0
+//   edges (thresholds, joints) and neighbours         308                       0
+//   hard cases within 2^-40 ulp of a midpoint       1,203                       0
+//     (448 published, 612 near 0, 143 subnormal results)
+//   first-stage declines of a random scan (within 2^-23 ulp)   26               0
+//   second stage alone, random                    150,000 [1,500,000]           0, all decided
+// First stage: largest relative error 2^-79.6 in 1,000,000 arguments (bound
+// 2^-76). It decides all but 26 of 2^27 random arguments of the engine's ranges
+// (one in 5 million); the hard cases above all reach the second stage except
+// 142 of the subnormal ones, whose 2^-40 ulp is 2^-54 relative or more. Time
+// (tests/bench/ElementaryBench.cpp, this 2-core machine): 19-20 ns a call,
+// glibc's exp 5-6.5 ns; the second stage 2.3 us.
 #include <cmath>
 #include <limits>
 

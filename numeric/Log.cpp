@@ -39,8 +39,25 @@
 // Special values: log 1 = +0 (r = 0), -inf for +-0, NaN below 0 and for NaN,
 // +inf for +inf; subnormal x is scaled by 2^54 first.
 //
-// MEASURED (tests/numeric/ElementaryFunctionsTest.cpp, against MPFR; the
-// figures there).
+// MEASURED against MPFR's correctly rounded results (tests/numeric/
+// ElementaryFunctionsTest.cpp; the numbers in brackets with
+// VANDMOD_ELEMENTARY_SWEEP=10), x86-64; the i686 and x86-64 Windows builds give
+// the same bits on 102,200 fixed arguments (ElementaryBitsCheck.cpp, Wine):
+//   arguments                                     count                 not correctly rounded
+//   random bit patterns                           400,000 [4,000,000]           0
+//   positive random bit patterns                  300,000 [3,000,000]           0
+//   uniform on (0, 1]                           1,000,000 [10,000,000]          0
+//   uniform on [1, 1e6]                         1,000,000 [10,000,000]          0
+//   1 +- 2^t, t uniform on [-53, -5]              300,000 [3,000,000]           0
+//   edges (1, the halving, powers of 2, subnormal, DBL_MAX) and neighbours  252   0
+//   hard cases within 2^-40 ulp of a midpoint (published)  133                 0
+//   first-stage declines of a random scan (within 2^-22 ulp)   60               0
+//   second stage alone, random                    150,000 [1,500,000]           0, all decided
+// First stage: largest relative error 2^-77.8 in 1,000,000 arguments (bound
+// 2^-73). It decides all but 199 of 2^27 random arguments of (0, 1] and
+// [1, 1e6] (one in 670,000); every hard case reaches the second stage. Time
+// (tests/bench/ElementaryBench.cpp, this 2-core machine): 20 ns a call,
+// glibc's log 3.8-3.9 ns; the second stage 1.6 us.
 #include <cmath>
 #include <limits>
 

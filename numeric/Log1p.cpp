@@ -16,8 +16,24 @@
 // those of Log.cpp: the first stage's relative bound holds for the reduced
 // argument x itself as it does near 1 for log.
 //
-// MEASURED (tests/numeric/ElementaryFunctionsTest.cpp, against MPFR; the
-// figures there).
+// MEASURED against MPFR's correctly rounded results (tests/numeric/
+// ElementaryFunctionsTest.cpp; the numbers in brackets with
+// VANDMOD_ELEMENTARY_SWEEP=10), x86-64; the i686 and x86-64 Windows builds give
+// the same bits on 102,200 fixed arguments (ElementaryBitsCheck.cpp, Wine):
+//   arguments                                     count                 not correctly rounded
+//   random bit patterns                           300,000 [3,000,000]           0
+//   uniform on [-1, 1]                            600,000 [6,000,000]           0
+//   +-2^t, t uniform on [-60, -3]                 400,000 [4,000,000]           0
+//   2^t, t uniform on [-3, 1024]                  300,000 [3,000,000]           0
+//   |x| < 2^-53 returned as they are               40,000                       0
+//   edges and neighbours                              252                       0
+//   hard cases within 2^-40 ulp of a midpoint         633                       0
+//     (500 near 0, 133 from the published ones of log: log1p(y - 1) = log y)
+//   first-stage declines of a random scan (within 2^-22 ulp)   60               0
+// First stage: largest relative error 2^-77.5 for |x| < 2^-8, 2^-82 beyond, in
+// 1,000,000 arguments each (bound 2^-73); one random argument in 650,000 reaches
+// the second stage, every hard case does. Time: 17.5-21 ns a call, glibc's
+// log1p 3.8-5.2 ns.
 #include <cmath>
 #include <limits>
 

@@ -18,8 +18,19 @@
 // significand, M^3 (159 bits) in 32-bit limbs, rounded once (FixedPoint.h's
 // RoundMagnitude).
 //
-// MEASURED (tests/numeric/ElementaryFunctionsTest.cpp, against MPFR; the
-// figures there).
+// MEASURED against MPFR's correctly rounded results (tests/numeric/
+// ElementaryFunctionsTest.cpp; the numbers in brackets with
+// VANDMOD_ELEMENTARY_SWEEP=10), x86-64; the i686 and x86-64 Windows builds give
+// the same bits on 102,200 fixed arguments (ElementaryBitsCheck.cpp, Wine):
+//   arguments                                     count                 not correctly rounded
+//   Cube: random bit patterns                     300,000 [3,000,000]           0
+//   Cube: uniform on [-10, 10]                    300,000 [3,000,000]           0
+//   Cube: +-2^t, t uniform on [-365, 345]         300,000 [3,000,000]           0
+//   Cube: exact ties (all 27,040 odd x in [2^(53/3), 2^18), scaled)  30,903     0
+//   Cube: exact path alone, random                200,000                       0
+//   Square: random bit patterns                   200,000 [2,000,000]           0
+// Every exact tie takes the exact path. Time (tests/bench/ElementaryBench.cpp):
+// Cube 4.4 ns a call, std::pow(x, 3) 11.6 ns; Square as x * x, 1.1 ns.
 #include <cmath>
 #include <cstdint>
 #include <limits>
