@@ -49,7 +49,7 @@
 //   uniform on (0, 1]                           1,000,000 [10,000,000]          0
 //   uniform on [1, 1e6]                         1,000,000 [10,000,000]          0
 //   1 +- 2^t, t uniform on [-53, -5]              300,000 [3,000,000]           0
-//   edges (1, the halving, powers of 2, subnormal, DBL_MAX) and neighbours  252   0
+//   edges (1, the halving, powers of 2, subnormal, DBL_MAX) and neighbours  270   0
 //   hard cases within 2^-40 ulp of a midpoint (published)  133                 0
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided

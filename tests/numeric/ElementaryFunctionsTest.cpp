@@ -367,9 +367,11 @@ TEST(Elementary, EdgesAreCorrectlyRounded) {
                                           3));
     // log: 1 and its neighbours (r = x - 1 exactly), the halving at 1.4140625,
     // the intervals next to 1 (1 - 2^-9, 1 + 2^-8), powers of 2, subnormals,
-    // the largest double.
+    // the largest double, and 428.315..., the worst case of log in Lefevre and
+    // Muller's search (61 equal bits after the round bit, next to a double).
     ExpectAllCorrect(kLog, WithNeighbours({1.0, 1.4140625, 1 - 0x1p-9, 1 + 0x1p-8, 0.5, 2.0, 0x1p-1022, 0x1p-1074,
-                                           0x1p-1050, kMax, 0x1.5bf0a8b145769p+1, 10.0, 0x1p1023, 0x1p-1023},
+                                           0x1p-1050, kMax, 0x1.5bf0a8b145769p+1, 10.0, 0x1p1023, 0x1p-1023,
+                                           0x1.ac50b409c8aeep+8},
                                           4));
     // log1p: the x shortcut (2^-53), the polynomial's end (2^-8), -1 + 2^-53,
     // the arguments where 1 + x rounds (2^53, 2^54), the largest double.
