@@ -29,11 +29,12 @@
 // exact in x, ln2/128 within 2^-224), e^r = 1 + r(1 + r/2(1 + r/3(... r/20)))
 // (truncation below 2^-244), times 2^(j/128) to 2^-224: error below 2^-205.8,
 // and the rounding taken only when no midpoint lies within 2^-200. That always
-// decides: the hardest double arguments of exp lie 2^-(53+~60) relative from a
-// midpoint at worst (Lefevre and Muller, "Worst cases for correct rounding of
-// the elementary functions in double precision", 2001, and the exhaustive lists
-// since), and near 0, where e^x ~ 1 + x + x^2/2, the closest are about
-// 2^-107 (x ~ 2^-53).
+// decides: the searches for the worst cases of exp and log in double precision
+// (Lefevre and Muller, "Worst cases for correct rounding of the elementary
+// functions in double precision", 2001, and Lefevre's lists since) found no
+// result with more than 64 equal bits after the round bit, about 2^-118
+// relative from a midpoint; near 0, where e^x ~ 1 + x + x^2/2, the closest are
+// about 2^-107 (x ~ 2^-53).
 //
 // Outside the reduction: 1 for |x| < 2^-54 (e^x rounds to 1 there), +inf from
 // 709.79 (above log(DBL_MAX)), +0 from -745.14 down (e^x < 2^-1075 there).

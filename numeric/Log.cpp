@@ -33,8 +33,9 @@
 // summed until the terms fall below 2^-232, e ln2 and -log c to 2^-224 each:
 // error below 2^-213 absolute, the rounding taken only when no midpoint lies
 // within 2^-200. The smallest results, near 1, are 2^-54 (x = 1 - 2^-53), still
-// 2^-146 relative; the hardest logarithms of doubles lie 2^-(53+~64) from a
-// midpoint (Lefevre and Muller 2001), so this always decides.
+// 2^-146 relative; no logarithm of a double has more than 64 equal bits after
+// the round bit (Lefevre and Muller 2001, Lefevre's lists since), about 2^-118
+// relative from a midpoint, so this always decides.
 //
 // Special values: log 1 = +0 (r = 0), -inf for +-0, NaN below 0 and for NaN,
 // +inf for +inf; subnormal x is scaled by 2^54 first.
