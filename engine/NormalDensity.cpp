@@ -6,10 +6,11 @@
 // underflows and the result is 0, which is not an error.
 #include <cmath>
 
+#include "ElementaryFunctions.h"
 #include "Normal.h"
 #include "NormalConstants.h"
 
 double NormalDensity(double x) {
     const double c = 1.0 / std::sqrt(normal_constants::two_pi);
-    return std::exp(-(x * x) * 0.5) * c;
+    return numeric::Exp(-(x * x) * 0.5) * c;
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ElementaryFunctions.h"
 #include "Normal.h"
 #include "ResultStages.h"
 
@@ -32,10 +33,10 @@ bool PercentInRange(double percent) {
 
 double CorrectionFactor(double n) {
     const double x = 1.0 / n;
-    return ((-354.99 * std::pow(x, 3.0) + 86.924 * std::pow(x, 2.0)) - 7.8136 * x) + 0.9983;
+    return ((-354.99 * numeric::Cube(x) + 86.924 * numeric::Square(x)) - 7.8136 * x) + 0.9983;
 }
 
-double DegreesOfFreedom(double cf, double n) { return std::ceil(std::pow(cf, 2.0) * 0.625 * n - 0.5); }
+double DegreesOfFreedom(double cf, double n) { return std::ceil(numeric::Square(cf) * 0.625 * n - 0.5); }
 
 void ComputeResultStatistics(Vandrix& record, bool aborted) {
     const double Mue = record.Mue;
@@ -80,7 +81,7 @@ void ComputeResultStatistics(Vandrix& record, bool aborted) {
     // that users compare with rest on this margin to the last digit. Bounds
     // that hold their stated confidence are the likelihood-ratio bounds, which
     // belong beside these results, not in place of this formula.
-    const double margin = z1 * std::sqrt(std::pow(seMue, 2.0) + std::pow(seSigma, 2.0) * z2);
+    const double margin = z1 * std::sqrt(numeric::Square(seMue) + numeric::Square(seSigma) * z2);
     record.QuantileUpper = (Mue + z2 * sc) + margin;
     record.QuantileLower = (Mue - z2 * sc) - margin;
 

@@ -24,6 +24,7 @@
 //   0.674, 40         200000    6.22    0.75   the error of Phi(-x), carried
 #include <cmath>
 
+#include "ElementaryFunctions.h"
 #include "NormalCoefficients.h"
 #include "NormalDistribution.h"
 #include "NormalKernels.h"
@@ -35,17 +36,17 @@ double LogNormalCdf(double x) {
         return x;
     }
     if (x >= 0) {
-        return std::log1p(-NormalCdf(-x));
+        return Log1p(-NormalCdf(-x));
     }
     if (x >= -cody::thrsh) {
-        return std::log(0.5 + detail::CentralTerm(x));
+        return Log(0.5 + detail::CentralTerm(x));
     }
     const double y = -x;
     const double halfSquare = (0.5 * y) * y;  // no overflow before y^2 / 2 itself does
     if (y <= cody::sqrt32) {
-        return -halfSquare + std::log(detail::MiddleScaledTail(y));
+        return -halfSquare + Log(detail::MiddleScaledTail(y));
     }
-    return ((-halfSquare - std::log(y)) - kLogSqrtTwoPi) + std::log1p(-kSqrtTwoPi * detail::FarTailTerm(y));
+    return ((-halfSquare - Log(y)) - kLogSqrtTwoPi) + Log1p(-kSqrtTwoPi * detail::FarTailTerm(y));
 }
 
 }  // namespace numeric

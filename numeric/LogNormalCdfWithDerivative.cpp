@@ -9,6 +9,7 @@
 // tail, one exponential per call.
 #include <cmath>
 
+#include "ElementaryFunctions.h"
 #include "NormalCoefficients.h"
 #include "NormalDistribution.h"
 #include "NormalKernels.h"
@@ -26,11 +27,11 @@ LogCdfAndDerivative LogNormalCdfWithDerivative(double x) {
         if (x <= cody::thrsh) {
             const double central = detail::CentralTerm(x);  // the term of -x is its negative, exactly
             cdf = 0.5 + central;
-            logCdf = x >= 0 ? std::log1p(-(0.5 - central)) : std::log(cdf);
+            logCdf = x >= 0 ? Log1p(-(0.5 - central)) : Log(cdf);
         } else {
             const double tail = detail::UpperTail(x);
             cdf = 1.0 - tail;
-            logCdf = std::log1p(-tail);
+            logCdf = Log1p(-tail);
         }
         return {logCdf, NormalDensity(x) / cdf};
     }
@@ -40,10 +41,10 @@ LogCdfAndDerivative LogNormalCdfWithDerivative(double x) {
         const double scaled = detail::MiddleScaledTail(y);
         constexpr double relLow = kOneOverSqrtTwoPiLow / kOneOverSqrtTwoPi;
         const double ratio = kOneOverSqrtTwoPi / scaled;
-        return {-halfSquare + std::log(scaled), ratio + ratio * relLow};
+        return {-halfSquare + Log(scaled), ratio + ratio * relLow};
     }
     const double far = detail::FarTailTerm(y);
-    return {((-halfSquare - std::log(y)) - kLogSqrtTwoPi) + std::log1p(-kSqrtTwoPi * far),
+    return {((-halfSquare - Log(y)) - kLogSqrtTwoPi) + Log1p(-kSqrtTwoPi * far),
             y / (1.0 - kSqrtTwoPi * far)};
 }
 

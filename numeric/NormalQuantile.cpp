@@ -23,6 +23,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ElementaryFunctions.h"
 #include "NormalCoefficients.h"
 #include "NormalDistribution.h"
 #include "NormalKernels.h"
@@ -37,7 +38,7 @@ double Ppnd16(double q, double tail) {
         return q * (((((((A[7] * r + A[6]) * r + A[5]) * r + A[4]) * r + A[3]) * r + A[2]) * r + A[1]) * r + A[0]) /
                (((((((B[7] * r + B[6]) * r + B[5]) * r + B[4]) * r + B[3]) * r + B[2]) * r + B[1]) * r + B[0]);
     }
-    double r = std::sqrt(-std::log(tail));
+    double r = std::sqrt(-Log(tail));
     double x;
     if (r <= split2) {
         r -= const2;

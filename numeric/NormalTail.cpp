@@ -24,6 +24,7 @@
 // to far below an ulp, since (e/2)^2 < 2^-80.
 #include <cmath>
 
+#include "ElementaryFunctions.h"
 #include "NormalCoefficients.h"
 #include "NormalKernels.h"
 
@@ -74,7 +75,7 @@ double ExpMinusHalfSquareTimes(double y, double s, double sLow) {
     const double low = y - high;
     const double square = y * y;
     const double error = ((high * high - square) + 2.0 * high * low) + low * low;
-    return std::exp(-0.5 * square) * (s + (sLow - s * (0.5 * error)));
+    return Exp(-0.5 * square) * (s + (sLow - s * (0.5 * error)));
 }
 
 double UpperTail(double y) {

@@ -22,6 +22,7 @@
 // maximum the limits are known in closed form: with b -> 0 every shot has one
 // response probability p (a binomial likelihood), with b -> infinity every
 // shot is classified outright.
+#include "ElementaryFunctions.h"
 #include "LikelihoodRatioBounds.h"
 
 #include <algorithm>
@@ -109,8 +110,8 @@ public:
     double Binomial(double p) const {
         const int n = Count();
         double l = 0;
-        if (responses > 0) l += responses * std::log(p);
-        if (n - responses > 0) l += (n - responses) * std::log1p(-p);
+        if (responses > 0) l += responses * numeric::Log(p);
+        if (n - responses > 0) l += (n - responses) * numeric::Log1p(-p);
         return l;
     }
     double BinomialMax() const { return Binomial(static_cast<double>(responses) / Count()); }
@@ -197,7 +198,7 @@ public:
         switch (quantity_) {
             case Quantity::Mue: line = {0, 0, -theta, 1}; break;
             case Quantity::QuantileAt: line = {z_, 0, -theta, 1}; break;
-            case Quantity::LogSigma: line = {0, std::exp(-theta), 1, 0}; lowerBounded = false; break;
+            case Quantity::LogSigma: line = {0, numeric::Exp(-theta), 1, 0}; lowerBounded = false; break;
         }
         const LineMax best = MaximiseAlongLine(shots_, line, lowerBounded, start_);
 
@@ -206,7 +207,7 @@ public:
         if (std::isfinite(best.t)) {
             if (quantity_ == Quantity::LogSigma) {
                 // eta_i = s_i (a + x_i exp(-theta)): d/dtheta = -s_i x_i exp(-theta).
-                slope = -std::exp(-theta) * best.sums.lambdaSX;
+                slope = -numeric::Exp(-theta) * best.sums.lambdaSX;
             } else {
                 // eta_i = s_i (... + b (x_i - theta)): d/dtheta = -s_i b.
                 slope = -best.t * best.sums.lambdaS;
@@ -304,7 +305,7 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
         }
         const double p = r + k > 0 ? static_cast<double>(r) / (r + k) : 0;
         m.kind = Maximum::Separated;
-        m.lmax = (r > 0 ? r * std::log(p) : 0) + (k > 0 ? k * std::log1p(-p) : 0);
+        m.lmax = (r > 0 ? r * numeric::Log(p) : 0) + (k > 0 ? k * numeric::Log1p(-p) : 0);
         return m;
     }
     const double pHat = static_cast<double>(shots.responses) / shots.Count();
@@ -418,7 +419,7 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
     // theta and its gradient at the maximum, to aim the start.
     double theta0, ta, tb;
     if (quantity == Quantity::LogSigma) {
-        theta0 = -std::log(m.b);
+        theta0 = -numeric::Log(m.b);
         ta = 0;
         tb = -1 / m.b;
     } else {
@@ -460,7 +461,7 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
         // size 1e-5 what is left is of the order of its square, far below the
         // digits an end is quoted with.
         if (scale == 1 && std::fabs(da) + std::fabs(db) <= 1e-5 * (std::fabs(a) + std::fabs(b))) {
-            const double theta = quantity == Quantity::LogSigma ? -std::log(b) : (z - a) / b;
+            const double theta = quantity == Quantity::LogSigma ? -numeric::Log(b) : (z - a) / b;
             return direction * (theta - theta0) > 0 ? theta : kNaN;
         }
     }
@@ -579,10 +580,10 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
         Profile profile(shots, Quantity::LogSigma, 0.0);
         double inside, error;
         if (m.kind == Maximum::Interior) {
-            inside = -std::log(m.b);
+            inside = -numeric::Log(m.b);
             error = WaldError(m, 0, -1 / m.b);  // of log Sigma = -log b
         } else if (m.kind == Maximum::Flat) {
-            inside = std::log(1e6);
+            inside = numeric::Log(1e6);
             error = 1;
         } else {
             // Well below the smallest distance between two levels.
@@ -592,7 +593,7 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
             for (std::size_t i = 1; i < sorted.size(); ++i) {
                 if (sorted[i] > sorted[i - 1]) gap = std::min(gap, sorted[i] - sorted[i - 1]);
             }
-            inside = std::log(gap * 1e-3);
+            inside = numeric::Log(gap * 1e-3);
             error = 1;
         }
         const double firstStep = std::sqrt(q) * error;
@@ -605,8 +606,8 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
         };
         const double logUpper = shots.BinomialMax() >= level ? kInf : end(+1);
         const double logLower = m.kind == Maximum::Separated ? -kInf : end(-1);
-        bounds.sigmaLower = half * std::exp(logLower);
-        bounds.sigmaUpper = half * std::exp(logUpper);
+        bounds.sigmaLower = half * numeric::Exp(logLower);
+        bounds.sigmaUpper = half * numeric::Exp(logUpper);
     }
 
     // Back to the caller's units; infinite ends stay infinite.
