@@ -207,4 +207,20 @@ TEST(ResultExport, RecordedSeriesKeepTheirResultsAndPasses) {
     }
 }
 
+// The fit that never settles, stopped at the first question (nobody answers
+// the headless box: No): the results every build is held to, bit for bit.
+TEST(ResultExport, RunawaySeriesStoppedAtOnceKeepsItsRecordedBits) {
+    const std::int32_t n = 4;
+    const double upper = 10, lower = 0, confidence = 90, probability = 90;
+    const std::int32_t polarity = 1;
+    double r[9];
+    BerechneErgebnis(evaluation_cases::kRunawayLevels, evaluation_cases::kRunawayOutcomes, &n, &upper, &lower,
+                     &confidence, &probability, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8],
+                     &polarity, nullptr, nullptr);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(evaluation_cases::Agrees(r[i], evaluation_cases::kRunawayNoAtOnce[i]))
+            << "output " << i + 1 << ": " << r[i] << " vs " << evaluation_cases::kRunawayNoAtOnce[i];
+    }
+}
+
 }  // namespace

@@ -1,14 +1,15 @@
-// Series evaluated by every build, with the nine results the native build gives,
-// so that the Windows DLLs are held to them within a relative 1e-12 (each
-// platform's exp, log and pow may round the last bit differently, nothing more).
-// Only fits that settle belong here: a diverging iteration magnifies those
-// last-bit differences until even the sign of its result is a matter of chance.
+// Series evaluated by every build, with the nine results the native build gives.
+// The exponential, logarithm and powers are the library's own and correctly
+// rounded, so the Windows DLLs are held to these results bit for bit, diverging
+// fits included, where a single last-bit difference would be magnified beyond
+// recognition.
 #ifndef VANDMOD_TESTS_EVALUATION_CASES_H
 #define VANDMOD_TESTS_EVALUATION_CASES_H
 
 #include <stdint.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace evaluation_cases {
@@ -36,11 +37,19 @@ inline void Overlapping500(std::vector<double>& levels, std::vector<uint8_t>& ou
     }
 }
 
-// Equal, both NaN, or within a relative 1e-12.
+// The same bits, or both NaN (whose payload the arithmetic does not fix).
 inline bool Agrees(double got, double expected) {
     if (std::isnan(expected)) return std::isnan(got);
-    return got == expected || std::fabs(got - expected) <= 1e-12 * std::fabs(expected);
+    return std::memcmp(&got, &expected, sizeof got) == 0;
 }
+
+// The series whose fit never settles, evaluated with the answer No at the first
+// question (pass 1002): its nine results, the last one the stop marker.
+inline const double kRunawayLevels[4] = {5, 6, 4, 5};
+inline const uint8_t kRunawayOutcomes[4] = {1, 0, 0, 1};
+inline const double kRunawayNoAtOnce[9] = {5.7849705386642318, 334661054.99189824, -313039788.12578541,
+                                           -407156398.54648519, 407156410.11642623, -120761323.29487897,
+                                           -2467716708.2894545, 234176189.21327341, -1};
 
 inline std::vector<Case> All() {
     const double nan = NAN;
@@ -58,6 +67,12 @@ inline std::vector<Case> All() {
          {5.5, -0.25, 0.23384838439997427, 5.8041558005168188, 5.1958441994831812, 0.090211664528609736, 1.8434447865088415, 6.2743957391412533, 4.7256042608587467}},
         {"responses only", {4, 6, 5}, {1, 1, 1}, 10, 0, 90, 90, 1, 0,
          {-5.0000000000000001e+99, -1.8750000000000002e+99, 3.6795087883023268e+98, -4.4473871972519955e+99, -5.5526128027480047e+99, 2.71781075081058e+98, 5.2073721835918109e+98, -3.9585841481841614e+99, -6.0414158518158392e+99}},
+        // Newton runs off for some sixty passes until Sigma turns negative: every
+        // pass multiplies the last bits of the one before.
+        {"diverging fit A", {5.5, 6, 6.5, 7, 6.5, 4, 3.5, 7}, {0, 0, 0, 1, 0, 1, 1, 1}, 10, 0, 90, 90, 1, 63,
+         {322207329.50050926, -13548121439995152, -19736568865290160, -18151744846709772, 18151745491124428, -6647157861262976, -3.888505757341296e+17, 13130360600848260, -13130359956433604}},
+        {"diverging fit B", {6.5, 5, 5, 6.5, 6, 3.5}, {0, 0, 0, 1, 1, 1}, 10, 0, 90, 90, 1, 62,
+         {-80482481.031046391, -4847408238041456, -10377296688282262, -11020475579071278, 11020475418106314, -2768767107536365.5, -1.1925795112436428e+20, 18864787407245716, -18864787568210680}},
         {"500 overlapping shots", {}, {}, 30, 10, 90, 90, 1, 5,
          {21.810301966158363, 2.3201706505018813, 2.3602532835005978, 22.084879710776807, 21.535724221539919, 2.0748710487985682, 2.6924262411934325, 25.286498892844861, 18.334105039471865}},
     };

@@ -355,6 +355,17 @@ void CheckRunawayPrompt(host::Tally& tally, BerechneErgebnisFn evaluate) {
     CheckPromptRun(tally, yesThenNo, 2, decimal[0], "Yes then No");
     tally.Check(yesThenNo.results.out[kSigma] != noAtOnce.results.out[kSigma],
                 "Yes runs one more pass: sigma differs from No at once");
+    // 1002 passes that never settle multiply every last bit: the results must
+    // still be the native build's to the bit.
+    bool recorded = true;
+    for (int i = 0; i < 9; ++i) {
+        if (!evaluation_cases::Agrees(noAtOnce.results.out[i], evaluation_cases::kRunawayNoAtOnce[i])) {
+            std::printf("  output %d got %.17g, recorded %.17g\n", i + 1, noAtOnce.results.out[i],
+                        evaluation_cases::kRunawayNoAtOnce[i]);
+            recorded = false;
+        }
+    }
+    tally.Check(recorded, "No at once: the recorded results, bit for bit");
     DestroyWindow(window);
 }
 
