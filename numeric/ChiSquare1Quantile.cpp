@@ -8,8 +8,9 @@
 // C does not lose its digits to 1 - C, nor C close to 1 to (1 - C)/2 - 1/2.
 // 0 at C = 0, +inf at C = 1, NaN outside [0, 1] and for NaN.
 //
-// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, glibc 2.36
-// exp/log/log1p; uniform samples unless marked log, which are evenly
+// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, measured with glibc
+// 2.36 exp/log/log1p; the correctly rounded Exp/Log/Log1p used now stay within
+// the same peaks; uniform samples unless marked log, which are evenly
 // spread in log|x|):
 //   domain (C)              trials    peak    rms
 //   0, 0.85                 200000   11.71    2.10

@@ -13,8 +13,9 @@
 // -x^2/2 does (x < -1.9e154). For x above 38.5, where -Phi(-x) underflows,
 // the result is -0. log Phi(-inf) = -inf, log Phi(+inf) = -0, NaN for NaN.
 //
-// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, glibc 2.36
-// exp/log/log1p; uniform samples unless marked log, which are evenly
+// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, measured with glibc
+// 2.36 exp/log/log1p; the correctly rounded Exp/Log/Log1p used now stay within
+// the same peaks; uniform samples unless marked log, which are evenly
 // spread in log|x|):
 //   domain            trials    peak    rms
 //   -0.674, 0.674     200000    3.15    0.60

@@ -9,8 +9,9 @@
 // down to x = -37.52, subnormal below, 0 beyond about x = -38.5. It is 1
 // exactly from x = 8.30 on (1 - Phi(x) < 2^-54).
 //
-// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, glibc 2.36
-// exp/log/log1p; uniform samples unless marked log, which are evenly
+// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, measured with glibc
+// 2.36 exp/log/log1p; the correctly rounded Exp/Log/Log1p used now stay within
+// the same peaks; uniform samples unless marked log, which are evenly
 // spread in log|x|):
 //   domain            trials    peak    rms
 //   -0.674, 0.674     200000    1.92    0.39

@@ -12,8 +12,9 @@
 // For large x it is phi(x) and underflows to 0 from x = 38.6 on (0 at +inf).
 // Never NaN for a number; NaN for NaN.
 //
-// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, glibc 2.36
-// exp/log/log1p; uniform samples unless marked log, which are evenly
+// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, measured with glibc
+// 2.36 exp/log/log1p; the correctly rounded Exp/Log/Log1p used now stay within
+// the same peaks; uniform samples unless marked log, which are evenly
 // spread in log|x|):
 //   domain            trials    peak    rms
 //   -0.674, 0.674     200000    3.18    0.73

@@ -7,8 +7,9 @@
 // |x| = 38.6 on, where phi is below the smallest subnormal; 0 at +-inf, NaN
 // for NaN.
 //
-// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, glibc 2.36
-// exp/log/log1p; uniform samples unless marked log, which are evenly
+// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, measured with glibc
+// 2.36 exp/log/log1p; the correctly rounded Exp/Log/Log1p used now stay within
+// the same peaks; uniform samples unless marked log, which are evenly
 // spread in log|x|):
 //   domain            trials    peak    rms
 //   -40, 40           200000    1.88    0.50

@@ -10,8 +10,9 @@
 // beyond that, down to the smallest subnormal p (r = 27.28). q = p - 1/2 and
 // 1 - p for p >= 1/2 are exact in doubles.
 //
-// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, glibc 2.36
-// exp/log/log1p; uniform samples unless marked log, which are evenly
+// ACCURACY, in ulp of the exact value (MPFR at 256 bits; x86-64, measured with glibc
+// 2.36 exp/log/log1p; the correctly rounded Exp/Log/Log1p used now stay within
+// the same peaks; uniform samples unless marked log, which are evenly
 // spread in log|x|):
 //   domain (p)              trials    peak    rms
 //   0.075, 0.925            200000    5.93    1.04

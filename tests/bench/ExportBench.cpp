@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "EvaluationCases.h"
+#include "Normal.h"
 #include "ResultStages.h"
 #include "RunawayPrompt.h"
 #include "RuleSeries.h"
@@ -75,6 +77,36 @@ void FitMueSigma500(benchmark::State& state) {
     state.counters["passes"] = passes;
 }
 VANDMOD_BENCHMARK(FitMueSigma500);
+
+// The yardstick of the fit's arithmetic: its five passes over the 500 shots
+// (T, density, NormalCdf given the density, the weights and the five sums) with
+// the C library's exp in place of the library's correctly rounded one.
+void PlainPassesWithLibraryExp500(benchmark::State& state) {
+    Overlapping s;
+    const double c = 1.0 / std::sqrt(2 * 3.14159265358979323846);
+    const double mue = 21.81, sigma = 2.32;
+    for (auto _ : state) {
+        double sums[5] = {};
+        for (int pass = 0; pass < 5; ++pass) {
+            for (int i = 0; i < s.count; ++i) {
+                const double u = s.outcomes[i] ? 1.0 : 0.0;
+                const double t = (s.levels[i] - mue) / sigma;
+                const double g = std::exp(-(t * t) * 0.5) * c;
+                double gg = NormalCdf(t, g);
+                if (gg == 0) gg = 1e-12;
+                if (gg == 1) gg = 0.99999999999;
+                const double h = (1 - u) / (1 - gg) - u / gg;
+                sums[0] += g * h;
+                sums[1] += g * g * h * h;
+                sums[2] += (t - g * h) * (t * g * h);
+                sums[3] += (t - g * h) * (t * t * g * h);
+                sums[4] += t * g * h;
+            }
+        }
+        benchmark::DoNotOptimize(sums);
+    }
+}
+VANDMOD_BENCHMARK(PlainPassesWithLibraryExp500);
 
 // Status and likelihood-ratio bounds: the first `shots` of the series the
 // next-level rule builds (an up-and-down test as fired), and the 500
