@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "MpfrNumber.h"
 #include "DoubleDouble.h"
 #include "ElementaryFunctions.h"
 #include "ElementaryKernels.h"
@@ -114,17 +115,7 @@ double Reference(MpfrFunction f, double x) {
 }
 
 // An MPFR number of `bits` bits, in MPFR's default exponent range.
-class Big {
-public:
-    explicit Big(mpfr_prec_t bits = 400) { mpfr_init2(v_, bits); }
-    ~Big() { mpfr_clear(v_); }
-    Big(const Big&) = delete;
-    Big& operator=(const Big&) = delete;
-    mpfr_ptr m() { return v_; }
-
-private:
-    mpfr_t v_;
-};
+using Big = mpfr_number::Big<400>;
 
 // log2 of the distance from f(x) to the nearest midpoint between doubles, in
 // ulps of the result (2^-1074 among the subnormals), at 400 bits.

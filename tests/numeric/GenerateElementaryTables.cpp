@@ -8,6 +8,8 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include "MpfrNumber.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,17 +21,7 @@ namespace {
 constexpr mpfr_prec_t kBits = 512;
 constexpr int kHalvingIndex = 106;  // ElementaryTables.h: kLogHalvingIndex
 
-class Big {
-public:
-    explicit Big(mpfr_prec_t bits = kBits) { mpfr_init2(v_, bits); }
-    ~Big() { mpfr_clear(v_); }
-    Big(const Big&) = delete;
-    Big& operator=(const Big&) = delete;
-    mpfr_ptr m() { return v_; }
-
-private:
-    mpfr_t v_;
-};
+using Big = mpfr_number::Big<kBits>;
 
 double Nearest(mpfr_ptr v) { return mpfr_get_d(v, MPFR_RNDN); }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "MpfrNumber.h"
 #include "NormalDistribution.h"
 
 namespace {
@@ -30,18 +31,7 @@ const double kSmallest = std::numeric_limits<double>::denorm_min();
 constexpr mpfr_prec_t kBits = 256;
 
 // An MPFR number, of 256 bits unless said otherwise.
-class Big {
-public:
-    explicit Big(mpfr_prec_t bits = kBits) { mpfr_init2(v_, bits); }
-    explicit Big(double x) : Big() { mpfr_set_d(v_, x, MPFR_RNDN); }
-    ~Big() { mpfr_clear(v_); }
-    Big(const Big&) = delete;
-    Big& operator=(const Big&) = delete;
-    mpfr_ptr m() { return v_; }
-
-private:
-    mpfr_t v_;
-};
+using Big = mpfr_number::Big<kBits>;
 
 // |computed - exact| in ulp of the exact value rounded to a double (2^-1074
 // among the subnormals). Infinities and NaN count as exact only where the

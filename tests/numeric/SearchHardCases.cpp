@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "MpfrNumber.h"
 #include "ElementaryKernels.h"
 #include "DoubleDouble.h"
 
@@ -53,17 +54,7 @@ namespace {
 
 constexpr mpfr_prec_t kBits = 400;
 
-class Big {
-public:
-    Big() { mpfr_init2(v_, kBits); }
-    ~Big() { mpfr_clear(v_); }
-    Big(const Big&) = delete;
-    Big& operator=(const Big&) = delete;
-    mpfr_ptr m() { return v_; }
-
-private:
-    mpfr_t v_;
-};
+using Big = mpfr_number::Big<kBits>;
 
 enum class Function { kExp, kLog, kLog1p };
 
