@@ -5,26 +5,18 @@
 // which take over for about one random argument in 5 million (exp) and in
 // 700,000 (log, log1p) (tests/numeric/SearchHardCases.cpp's scan). The calls
 // are independent: the figures are throughput, not latency.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "ArgumentSweep.h"
 #include "ElementaryFunctions.h"
 #include "ElementaryKernels.h"
 
 namespace {
 
-constexpr std::size_t kCount = 1024;
-
-std::vector<double> Evenly(double from, double to) {
-    std::vector<double> v(kCount);
-    for (std::size_t i = 0; i < kCount; ++i) {
-        v[i] = from + (to - from) * (static_cast<double>(i) + 0.5) / kCount;
-    }
-    return v;
-}
+using argument_sweep::Evenly;
+using argument_sweep::kCount;
 
 // +-2^t for t evenly over (from, to), signs alternating.
 std::vector<double> EvenlyInLog(double from, double to) {
@@ -50,14 +42,7 @@ double LogSecondStage(double x) {
     return y;
 }
 
-struct Case {
-    const char* name;
-    double (*f)(double);
-    std::vector<double> arguments;
-};
-
-const int kRegistered = [] {
-    const Case cases[] = {
+const int kRegistered = argument_sweep::RegisterSweeps({
         {"StdExp/-745..710", StdExp, Evenly(-745, 710)},
         {"Exp/-745..710", numeric::Exp, Evenly(-745, 710)},
         {"StdExp/-40..0", StdExp, Evenly(-40, 0)},
@@ -76,18 +61,6 @@ const int kRegistered = [] {
         {"Square/-10..10", numeric::Square, Evenly(-10, 10)},
         {"ExpSecondStage/-745..710", ExpSecondStage, Evenly(-745, 710)},
         {"LogSecondStage/1..1e6", LogSecondStage, Evenly(1, 1e6)},
-    };
-    for (const Case& c : cases) {
-        benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) {
-            std::size_t i = 0;
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(c.f(c.arguments[i]));
-                i = (i + 1) % kCount;
-            }
-            state.SetItemsProcessed(state.iterations());
-        });
-    }
-    return 0;
-}();
+});
 
 }  // namespace

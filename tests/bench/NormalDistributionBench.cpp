@@ -3,25 +3,17 @@
 // the different regions mix as they do in a fit), and beside them Phi from the
 // C library's erfc for scale. The calls are independent: the figures are
 // throughput, not latency.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "ArgumentSweep.h"
 #include "NormalDistribution.h"
 
 namespace {
 
-constexpr std::size_t kCount = 1024;
-
-std::vector<double> Evenly(double from, double to) {
-    std::vector<double> v(kCount);
-    for (std::size_t i = 0; i < kCount; ++i) {
-        v[i] = from + (to - from) * (static_cast<double>(i) + 0.5) / kCount;
-    }
-    return v;
-}
+using argument_sweep::Evenly;
+using argument_sweep::kCount;
 
 // Probabilities exp(-t) for t evenly over (0, 745): the lower tail down to the subnormals.
 std::vector<double> LowerTail() {
@@ -32,15 +24,8 @@ std::vector<double> LowerTail() {
 
 double ErfcCdf(double x) { return 0.5 * std::erfc(-x * 0.70710678118654752440); }
 
-struct Case {
-    const char* name;
-    double (*f)(double);
-    std::vector<double> arguments;
-};
-
 // Registered before main runs, in this order.
-const int kRegistered = [] {
-    const Case cases[] = {
+const int kRegistered = argument_sweep::RegisterSweeps({
         {"StdErfcCdf/-8..8", ErfcCdf, Evenly(-8, 8)},
         {"NormalCdf/-8..8", numeric::NormalCdf, Evenly(-8, 8)},
         {"StdErfcCdf/-38..-6", ErfcCdf, Evenly(-38, -6)},
@@ -53,18 +38,6 @@ const int kRegistered = [] {
         {"NormalQuantile/0..1", numeric::NormalQuantile, Evenly(0, 1)},
         {"NormalQuantile/exp(-745..0)", numeric::NormalQuantile, LowerTail()},
         {"ChiSquare1Quantile/0..1", numeric::ChiSquare1Quantile, Evenly(0, 1)},
-    };
-    for (const Case& c : cases) {
-        benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) {
-            std::size_t i = 0;
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(c.f(c.arguments[i]));
-                i = (i + 1) % kCount;
-            }
-            state.SetItemsProcessed(state.iterations());
-        });
-    }
-    return 0;
-}();
+});
 
 }  // namespace
