@@ -18,9 +18,11 @@
 #include "Evaluation.h"
 #include "FloatFormat.h"
 #include "LikelihoodRatioBounds.h"
+#include "NumberArgument.h"
 #include "Plot.h"
 #include "Prompt.h"
 #include "ResultFields.h"
+#include "ResultStages.h"
 #include "SeriesFile.h"
 #include "Simulate.h"
 #include "VandMod.h"
@@ -175,17 +177,6 @@ std::string TextNumber(double value, char decimalSeparator) {
     return text;
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
-
-// The library's own range test of the percent levels: outside it, only Mue and
-// Sigma would get a value.
-bool PercentInRange(double percent) { return 0.5 < percent * 0.01 && percent * 0.01 < 0.999999; }
-
 // Fills options from the arguments; on a usage fault returns its message.
 std::string ParseArguments(const std::vector<std::string>& args, Options& options) {
     if (args.empty()) return "no command given";
@@ -242,7 +233,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
             options.polarity = value == "1" ? 1 : 0;
         } else {
             double number = 0;
-            if (!ParseNumber(value, number)) return name + " needs a finite number, not '" + value + "'";
+            if (!cli::ParseNumber(value, number)) return name + " needs a finite number, not '" + value + "'";
             if (name == "--lower") {
                 options.lower = number;
                 options.hasLower = true;

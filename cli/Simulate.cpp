@@ -29,8 +29,10 @@
 
 #include "Evaluation.h"
 #include "EvaluationStatus.h"
+#include "NumberArgument.h"
 #include "Parallel.h"
 #include "ResultFields.h"
+#include "ResultStages.h"
 #include "SeriesFile.h"
 #include "Simulation.h"
 #include "SimulationPlot.h"
@@ -107,20 +109,11 @@ int Usage(const std::string& message) {
     return kUsage;
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
-
 bool ParseCount(const std::string& text, std::uint64_t& value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
     value = std::strtoull(text.c_str(), nullptr, 10);
     return true;
 }
-
-bool PercentInRange(double percent) { return 0.5 < percent * 0.01 && percent * 0.01 < 0.999999; }
 
 std::string Parse(const std::vector<std::string>& args, Options& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -27,6 +27,12 @@ FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask);
 // Sigma; marks QuantileLower with -1.0 when the fit was aborted.
 void ComputeResultStatistics(Vandrix& record, bool aborted);
 
+// The range test of the percent levels: true strictly between 50 and 99.9999
+// percent, false for NaN. Outside it the evaluation gives only Mue and Sigma,
+// and everything beside it (the likelihood-ratio bounds, the command line)
+// accepts the same levels.
+bool PercentInRange(double percent);
+
 // Small-sample correction factor of Sigma for n shots, and the degrees of
 // freedom of the chi-square quantiles that go with it.
 double CorrectionFactor(double n);

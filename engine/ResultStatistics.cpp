@@ -24,12 +24,13 @@ namespace {
 
 constexpr double kStopMarker = -1.0;  // QuantileLower after the user stopped the fit
 
+
+}  // namespace
+
 bool PercentInRange(double percent) {
     const double fraction = percent * 0.01;
     return 0.5 < fraction && fraction < 0.999999;  // NaN fails both
 }
-
-}  // namespace
 
 double CorrectionFactor(double n) {
     const double x = 1.0 / n;

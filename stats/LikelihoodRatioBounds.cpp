@@ -32,6 +32,7 @@
 
 #include "EvaluationStatus.h"
 #include "NormalDistribution.h"
+#include "ResultStages.h"
 
 namespace stats {
 namespace {
@@ -501,8 +502,7 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
                                                    double confidence, double probability, double mueGuess,
                                                    double sigmaGuess) {
     const LikelihoodRatioBounds none{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
-    const auto inRange = [](double percent) { return 0.5 < percent * 0.01 && percent * 0.01 < 0.999999; };
-    if (count <= 0 || !inRange(confidence) || !inRange(probability)) return none;
+    if (count <= 0 || !PercentInRange(confidence) || !PercentInRange(probability)) return none;
 
     double lowest = kInf, highest = -kInf;
     for (std::int32_t i = 0; i < count; ++i) {
