@@ -14,6 +14,15 @@ struct FirstStage {
     int exponent;
 };
 
+// Exp's fast stage, 2^-54 <= |x| < 2^9: hi + lo (the sum exact, |lo| <= ulp(hi)/2)
+// times 2^exponent within kExpFastStageError of e^x, relative. hi is then the
+// correctly rounded result when hi + lo kExpFastRoundingFactor rounds to hi
+// (the factor leaves 2^-7.01 of the half gap next to hi, at least 2^-54 hi; the
+// error takes at most 2^-7.48 of it); that decides about 99 arguments in 100.
+constexpr double kExpFastStageError = 0x1.7p-62;
+constexpr double kExpFastRoundingFactor = 1 + 0x1p-7;
+FirstStage ExpFastStage(double x);
+
 // Exp's general range: 2^-54 <= |x|, -745.14 < x < 709.79 (outside it the
 // result is 1, +0 or +inf, or x is NaN).
 constexpr double kExpFirstStageError = 0x1p-76;

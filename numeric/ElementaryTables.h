@@ -29,6 +29,12 @@ extern const std::uint32_t kExpStepLimbs[8];      // ln2/128
 extern const DoubleEntry kExpTable[128];          // 2^(j/128)
 extern const std::uint32_t kExpTableLimbs[128][8];  // 2^(j/128)
 
+// exp's fast stage: x = k ln2/512 + r, |r| <= ln2/1024, k = 512 E + j, 0 <= j < 512.
+extern const double kExpFastInverseStep;      // RN(512 / ln2)
+extern const double kExpFastStep1;            // ln2/512 to 34 bits: k kExpFastStep1 exact for |k| < 2^19
+extern const double kExpFastStep2;            // RN(ln2/512 - kExpFastStep1)
+extern const DoubleEntry kExpFastTable[512];  // 2^(j/512)
+
 // log: x = 2^e m, m in [1, 2) with i the upper 8 bits of m's fraction; for
 // i >= kLogHalvingIndex, m/2 and e + 1 take the place of m and e, so that the
 // reduced m lies in [0.707, 1.414). kLogInverse[i] (20 significant bits,

@@ -1,5 +1,24 @@
-// e^x correctly rounded: Tang's table-driven reduction, a double-double first
-// stage with Ziv's rounding test, and an exact-integer second stage.
+// e^x correctly rounded: Tang's table-driven reduction, a fast stage in plain
+// doubles and a double-double first stage, each with Ziv's rounding test, and
+// an exact-integer second stage.
+//
+// Fast stage, for 2^-54 <= |x| < 512 (every result a normal double): the same
+// reduction with steps of ln2/512, k = 512 E + j, |r| <= ln2/1024 (1 + 2^-35)
+// < 2^-10.5; kd kExpFastStep1 (34 bits, |k| < 2^19) and x - kd kExpFastStep1
+// are exact, r = that - kd kExpFastStep2 is rounded once. With (hi, lo) the pair
+// of 2^(j/512) and q = r^2/2 + r^3/6 + r^4/24 + r^5/120 (Estrin's scheme),
+//   s = hi r + (lo + hi q),  u = RN(hi + s),  e = s - (u - hi)  (exact, Dekker),
+// u + e approximates e^x 2^-E. Errors, relative to hi (|hi r| < 2^-10.5 hi):
+//   the rounding of r, of hi r and of s, and lo r left out, each  2^-63.5
+//   q (truncation r^6/720 2^-72.5, its roundings 2^-73), lo + hi q, kd kExpFastStep2
+//   and what is left of ln2/512                                   < 2^-71.3
+//   total < 2^-61.49 hi, below kExpFastStageError = 1.4375 2^-62 of e^x.
+// Rounding test: u is RN(e^x) when u + e (1 + 2^-7) rounds to u. Then |e| is at
+// most h / (1 + 2^-7) (1 - 2^-53), h the half gap from u toward e, and h is at
+// least 2^-54 u (the gap below a power of two); the error adds at most
+// 1.4375 2^-62 u <= 2^-7.48 h, less than the 2^-7.01 h the factor leaves, so
+// e^x lies strictly inside u's rounding interval. About 0.8 % of
+// the arguments fail the test and go on to the first stage.
 //
 // Reduction (Tang 1989, "Table-driven implementation of the exponential
 // function in IEEE floating-point arithmetic", ACM TOMS 15; Cody and Waite's
@@ -54,13 +73,15 @@
 //     (448 published, 612 near 0, 143 subnormal results)
 //   first-stage declines of a random scan (within 2^-23 ulp)   26               0
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
-// First stage: largest relative error 2^-79.6 in 1,000,000 arguments (bound
-// 2^-76). It decides all but 26 of 2^27 random arguments of the engine's ranges
+// Fast stage: largest relative error 2^-61.98 in 2,000,000 arguments (bound
+// 2^-61.48), 0.76 % declined. First stage: largest relative error 2^-79.6 in
+// 1,000,000 arguments (bound 2^-76). It decides all but 26 of 2^27 random arguments of the engine's ranges
 // (one in 5 million); the hard cases above all reach the second stage except
 // 142 of the subnormal ones, whose 2^-40 ulp is 2^-54 relative or more. Time
 // (tests/bench/ElementaryBench.cpp, this 2-core machine): 19-20 ns a call,
 // glibc's exp 5-6.5 ns; the second stage 2.3 us.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "DoubleDouble.h"
@@ -99,7 +120,29 @@ Reduced Reduce(double x) {
 int TableIndex(int k) { return k & 127; }
 int Exponent(int k) { return (k - TableIndex(k)) / 128; }
 
+// Inlined into Exp: a call returning the struct through memory would add its
+// store and load to every result's latency.
+inline FirstStage FastStage(double x) {
+    constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120;
+    // With 2^24 added to the shift, the low 32 bits of the sum hold k + 2^24,
+    // a positive integer, from which j and E come as unsigned shifts.
+    constexpr double kBiasedShift = kRoundingShift + 0x1p24;
+    const double shifted = x * kExpFastInverseStep + kBiasedShift;
+    const auto biasedK = static_cast<std::uint32_t>(BitsOf(shifted));
+    const double kd = shifted - kBiasedShift;
+    const double r = (x - kd * kExpFastStep1) - kd * kExpFastStep2;
+    const DoubleEntry& power = kExpFastTable[biasedK & 511];
+    // Estrin's scheme: q is ready 16 cycles after r, not 24.
+    const double r2 = r * r;
+    const double q = r2 * (0.5 + r * c3) + (r2 * r2) * (c4 + r * c5);
+    const double s = power.hi * r + (power.lo + power.hi * q);
+    const double u = power.hi + s;
+    return {u, s - (u - power.hi), static_cast<int>(biasedK >> 9) - (1 << 15)};
+}
+
 }  // namespace
+
+FirstStage ExpFastStage(double x) { return FastStage(x); }
 
 FirstStage ExpFirstStage(double x) {
     constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120, c6 = 1.0 / 720, c7 = 1.0 / 5040;
@@ -162,6 +205,15 @@ bool ExpSecondStage(double x, double* result) {
 }  // namespace detail
 
 double Exp(double x) {
+    // 2^-54 <= |x| < 2^9, read from the exponent bits in one comparison: the
+    // fast stage's range, where every result is a normal double.
+    const auto top = static_cast<std::uint32_t>(detail::BitsOf(x) >> 52) & 0x7ffu;
+    if (top - 0x3c9u < 0x408u - 0x3c9u) {
+        const detail::FirstStage y = detail::FastStage(x);
+        if (y.hi + y.lo * detail::kExpFastRoundingFactor == y.hi) {
+            return y.hi * detail::PowerOfTwo(y.exponent);  // |exponent| <= 739: a normal double, exact
+        }
+    }
     if (x != x) {
         return x + x;
     }

@@ -215,6 +215,19 @@ TEST(ElementaryTables, AreTheirExactValuesRounded) {
         ExpectPair(d::kExpTable[j], v.m(), "2^(j/128), j = " + std::to_string(j));
         ExpectLimbs(d::kExpTableLimbs[j], v.m(), "2^(j/128), j = " + std::to_string(j));
     }
+    mpfr_div_ui(v.m(), ln2.m(), 512, MPFR_RNDN);
+    mpfr_sub_d(rest.m(), v.m(), d::kExpFastStep1, MPFR_RNDN);
+    mpfr_sub_d(rest.m(), rest.m(), d::kExpFastStep2, MPFR_RNDN);
+    EXPECT_LT(std::fabs(mpfr_get_d(rest.m(), MPFR_RNDN)), 0x1p-96) << "ln2/512 as two parts";
+    EXPECT_TRUE(FitsInBits(d::kExpFastStep1, 34));  // k step1 exact for |k| < 2^19
+    mpfr_ui_div(v.m(), 512, ln2.m(), MPFR_RNDN);
+    EXPECT_EQ(Bits(d::kExpFastInverseStep), Bits(mpfr_get_d(v.m(), MPFR_RNDN)));
+    for (int j = 0; j < 512; ++j) {
+        mpfr_set_ui(v.m(), j, MPFR_RNDN);
+        mpfr_div_ui(v.m(), v.m(), 512, MPFR_RNDN);
+        mpfr_exp2(v.m(), v.m(), MPFR_RNDN);
+        ExpectPair(d::kExpFastTable[j], v.m(), "2^(j/512), j = " + std::to_string(j));
+    }
     for (int i = 0; i < 256; ++i) {
         const double c = d::kLogInverse[i];
         EXPECT_TRUE(FitsInBits(c, 20)) << "i = " << i;
@@ -624,6 +637,27 @@ TEST(ElementaryFirstStage, StaysWithinItsErrorBound) {
     EXPECT_LT(log, d::kLogFirstStageError);
     EXPECT_LT(log1pSmall, d::kLogFirstStageError);
     EXPECT_LT(log1p, d::kLogFirstStageError);
+}
+
+TEST(ElementaryFastStage, StaysWithinItsErrorBoundAndDecidesMost) {
+    namespace d = numeric::detail;
+    std::mt19937_64 rng(11);
+    const long samples = Samples(200000);
+    double largest = 0;
+    long declined = 0;
+    for (long i = 0; i < samples; ++i) {
+        const double x = (i % 3 == 0) ? Uniform(rng, -511.99, 511.99)
+                         : (i % 3 == 1) ? Uniform(rng, -40, 0) : LogUniform(rng, -54, 9) * (i & 4 ? 1 : -1);
+        if (std::fabs(x) < 0x1p-54 || std::fabs(x) >= 512) continue;
+        const d::FirstStage y = d::ExpFastStage(x);
+        largest = std::max(largest, RelativeError(mpfr_exp, x, y));
+        declined += y.hi + y.lo * d::kExpFastRoundingFactor != y.hi;
+    }
+    std::printf("fast stage: largest relative error 2^%.2f (bound 2^%.2f), declined %ld of %ld (%.2f %%)\n",
+                std::log2(largest), std::log2(d::kExpFastStageError), declined, samples,
+                100.0 * declined / samples);
+    EXPECT_LT(largest, d::kExpFastStageError);
+    EXPECT_LT(declined, samples / 50);  // the first stage's cost stays a small share
 }
 
 // ---------------------------------------------------------------------------

@@ -111,6 +111,26 @@ int main() {
     }
     std::printf("};\n\n");
 
+    // The fast stage of exp: steps of ln2/512 and their powers of two.
+    Ln2(step.m());
+    mpfr_div_ui(step.m(), step.m(), 512, MPFR_RNDN);
+    mpfr_ui_div(t.m(), 1, step.m(), MPFR_RNDN);
+    std::printf("const double kExpFastInverseStep = %a;\n", Nearest(t.m()));
+    const double fastStep1 = Short(step.m(), 34);
+    mpfr_sub_d(rest.m(), step.m(), fastStep1, MPFR_RNDN);
+    std::printf("const double kExpFastStep1 = %a;\nconst double kExpFastStep2 = %a;\n\n", fastStep1,
+                Nearest(rest.m()));
+    std::printf("const DoubleEntry kExpFastTable[512] = {\n");
+    for (int j = 0; j < 512; ++j) {
+        mpfr_set_ui(t.m(), j, MPFR_RNDN);
+        mpfr_div_ui(t.m(), t.m(), 512, MPFR_RNDN);
+        mpfr_exp2(t.m(), t.m(), MPFR_RNDN);
+        std::printf("    ");
+        PrintPair(t.m());
+        std::printf(",\n");
+    }
+    std::printf("};\n\n");
+
     // 1/c for c the middle of each interval of m, to 20 bits; 1 next to 1.
     double inverse[256];
     double widest = 0, widestInner = 0;
