@@ -5,12 +5,14 @@
 // math library), so every build (native, i686 and x86-64 Windows) returns the
 // same bits. The floating-point exception flags they leave are not specified.
 //
-// Exp, Log and Log1p evaluate in two stages after Ziv: a fast one in
+// Exp, Log and Log1p evaluate in stages after Ziv: a fast one in
 // double-double arithmetic with a proven error bound, whose result is returned
 // when both ends of its error interval round to the same double, and, for the
 // rest (one random argument in 5 million for exp, in 650,000 for log), an
 // exact-integer one accurate to 2^-200, beyond the known worst cases of these
-// functions in double precision.
+// functions in double precision. Exp puts a stage in plain doubles in front
+// (error below 2^-61.4, |x| < 512), which decides 99 arguments in 100 at the
+// cost of the C library's exp.
 // The sources state the methods and the measured results.
 #ifndef VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
 #define VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H

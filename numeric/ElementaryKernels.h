@@ -14,7 +14,7 @@ struct FirstStage {
     int exponent;
 };
 
-// Exp's fast stage, 2^-54 <= |x| < 2^9: hi + lo (the sum exact, |lo| <= ulp(hi)/2)
+// Exp's fast stage, |x| < 2^9: hi + lo (the sum exact, |lo| <= ulp(hi)/2)
 // times 2^exponent within kExpFastStageError of e^x, relative. hi is then the
 // correctly rounded result when hi + lo kExpFastRoundingFactor rounds to hi
 // (the factor leaves 2^-7.01 of the half gap next to hi, at least 2^-54 hi; the

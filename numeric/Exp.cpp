@@ -2,7 +2,9 @@
 // doubles and a double-double first stage, each with Ziv's rounding test, and
 // an exact-integer second stage.
 //
-// Fast stage, for 2^-54 <= |x| < 512 (every result a normal double): the same
+// Fast stage, for |x| < 512, where every result is a normal double (below
+// 2^-54 in size k = 0, r = x, and the test returns 1 or leaves x to the checks
+// that follow; an underflowing r^2 costs less than 2^-1070): the same
 // reduction with steps of ln2/512, k = 512 E + j, |r| <= ln2/1024 (1 + 2^-35)
 // < 2^-10.5; kd kExpFastStep1 (34 bits, |k| < 2^19) and x - kd kExpFastStep1
 // are exact, r = that - kd kExpFastStep2 is rounded once. With (hi, lo) the pair
@@ -74,7 +76,7 @@
 //   first-stage declines of a random scan (within 2^-23 ulp)   26               0
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
 // Fast stage: largest relative error 2^-61.98 in 2,000,000 arguments (bound
-// 2^-61.48), 0.76 % declined. First stage: largest relative error 2^-79.6 in
+// 2^-61.48), 0.69 % declined. First stage: largest relative error 2^-79.6 in
 // 1,000,000 arguments (bound 2^-76). It decides all but 26 of 2^27 random arguments of the engine's ranges
 // (one in 5 million); the hard cases above all reach the second stage except
 // 142 of the subnormal ones, whose 2^-40 ulp is 2^-54 relative or more. Time
@@ -205,10 +207,7 @@ bool ExpSecondStage(double x, double* result) {
 }  // namespace detail
 
 double Exp(double x) {
-    // 2^-54 <= |x| < 2^9, read from the exponent bits in one comparison: the
-    // fast stage's range, where every result is a normal double.
-    const auto top = static_cast<std::uint32_t>(detail::BitsOf(x) >> 52) & 0x7ffu;
-    if (top - 0x3c9u < 0x408u - 0x3c9u) {
+    if (std::fabs(x) < 512) {  // false for NaN
         const detail::FirstStage y = detail::FastStage(x);
         if (y.hi + y.lo * detail::kExpFastRoundingFactor == y.hi) {
             return y.hi * detail::PowerOfTwo(y.exponent);  // |exponent| <= 739: a normal double, exact

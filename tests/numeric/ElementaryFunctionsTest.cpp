@@ -647,8 +647,8 @@ TEST(ElementaryFastStage, StaysWithinItsErrorBoundAndDecidesMost) {
     long declined = 0;
     for (long i = 0; i < samples; ++i) {
         const double x = (i % 3 == 0) ? Uniform(rng, -511.99, 511.99)
-                         : (i % 3 == 1) ? Uniform(rng, -40, 0) : LogUniform(rng, -54, 9) * (i & 4 ? 1 : -1);
-        if (std::fabs(x) < 0x1p-54 || std::fabs(x) >= 512) continue;
+                         : (i % 3 == 1) ? Uniform(rng, -40, 0) : LogUniform(rng, -80, 9) * (i & 4 ? 1 : -1);
+        if (std::fabs(x) >= 512) continue;
         const d::FirstStage y = d::ExpFastStage(x);
         largest = std::max(largest, RelativeError(mpfr_exp, x, y));
         declined += y.hi + y.lo * d::kExpFastRoundingFactor != y.hi;
