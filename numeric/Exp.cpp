@@ -80,8 +80,10 @@
 // 1,000,000 arguments (bound 2^-76). It decides all but 26 of 2^27 random arguments of the engine's ranges
 // (one in 5 million); the hard cases above all reach the second stage except
 // 142 of the subnormal ones, whose 2^-40 ulp is 2^-54 relative or more. Time
-// (tests/bench/ElementaryBench.cpp, this 2-core machine): 19-20 ns a call,
-// glibc's exp 5-6.5 ns; the second stage 2.3 us.
+// (tests/bench/ElementaryBench.cpp, this 2-core machine): 4.5-4.7 ns a call on
+// [-40, 0], glibc's exp (its FMA variant here) 4.8 ns; 10.4 ns on [-745, 710],
+// where arguments beyond 512 in size take the double-double stage (19-20 ns),
+// glibc 6.4 ns; the second stage 2.3 us.
 #include <cmath>
 #include <cstdint>
 #include <limits>

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ElementaryFunctions.h"
 #include "EvaluationCases.h"
 #include "Normal.h"
 #include "ResultStages.h"
@@ -80,8 +81,11 @@ VANDMOD_BENCHMARK(FitMueSigma500);
 
 // The yardstick of the fit's arithmetic: its five passes over the 500 shots
 // (T, density, NormalCdf given the density, the weights and the five sums) with
-// the C library's exp in place of the library's correctly rounded one.
-void PlainPassesWithLibraryExp500(benchmark::State& state) {
+// the C library's exp in place of the library's correctly rounded one; and the
+// same passes with the library's own exp, so that the two differ in exp only.
+double LibraryExp(double x) { return std::exp(x); }
+template <double (*exp)(double)>
+void PlainPasses500(benchmark::State& state) {
     Overlapping s;
     const double c = 1.0 / std::sqrt(2 * 3.14159265358979323846);
     const double mue = 21.81, sigma = 2.32;
@@ -91,7 +95,7 @@ void PlainPassesWithLibraryExp500(benchmark::State& state) {
             for (int i = 0; i < s.count; ++i) {
                 const double u = s.outcomes[i] ? 1.0 : 0.0;
                 const double t = (s.levels[i] - mue) / sigma;
-                const double g = std::exp(-(t * t) * 0.5) * c;
+                const double g = exp(-(t * t) * 0.5) * c;
                 double gg = NormalCdf(t, g);
                 if (gg == 0) gg = 1e-12;
                 if (gg == 1) gg = 0.99999999999;
@@ -106,7 +110,10 @@ void PlainPassesWithLibraryExp500(benchmark::State& state) {
         benchmark::DoNotOptimize(sums);
     }
 }
+void PlainPassesWithLibraryExp500(benchmark::State& state) { PlainPasses500<LibraryExp>(state); }
+void PlainPassesWithOwnExp500(benchmark::State& state) { PlainPasses500<numeric::Exp>(state); }
 VANDMOD_BENCHMARK(PlainPassesWithLibraryExp500);
+VANDMOD_BENCHMARK(PlainPassesWithOwnExp500);
 
 // Status and likelihood-ratio bounds: the first `shots` of the series the
 // next-level rule builds (an up-and-down test as fired), and the 500
