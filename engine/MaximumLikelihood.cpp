@@ -15,6 +15,7 @@
 //
 // The formulas, their constants and their order of evaluation are kept exactly:
 // the reference results of the evaluation depend on them to the last digit.
+#include <array>
 #include <cmath>
 
 #include "Normal.h"
@@ -96,17 +97,33 @@ FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask) {
     bool Aborted = false;
 
     // Newton iteration on the two likelihood equations.
+    std::array<double, Vandrix::Capacity> shotT, shotG, shotGG, shotH;
     while (std::fabs(D_Mue) + std::fabs(D_Sigma) > kStepTolerance && !Aborted && Sigma >= 0) {
+        // T, the density, the distribution function and the weight H of a shot
+        // do not depend on the other shots: in a loop of their own the
+        // processor overlaps them, instead of starting each shot only when the
+        // sums below have taken the one before. Every value, and the order of
+        // the sums, are those of a single loop.
+        for (std::int32_t i = 0; i < n; ++i) {
+            const double t = (record.Levels[i] - Mue) / Sigma;
+            const double g = NormalDensity(t);
+            double gg = NormalCdf(t, g);  // the density of this T, not computed twice
+            if (gg == 0) gg = kGGFloor;
+            if (gg == 1) gg = kGGCeiling;
+            const double u = record.Outcomes[i] != 0 ? 1.0 : 0.0;
+            shotT[i] = t;
+            shotG[i] = g;
+            shotGG[i] = gg;
+            shotH[i] = UT != 0 ? (1 - u) / (1 - gg) - u / gg : u / (1 - gg) - (1 - u) / gg;
+        }
         double GH = 0, GH2 = 0, TGH = 0, T2GH = 0, TGH_Q = 0;
         double U = 0, T = 0, G = 0, GG = 0;
         for (std::int32_t i = 0; i < n; ++i) {
             U = record.Outcomes[i] != 0 ? 1.0 : 0.0;
-            T = (record.Levels[i] - Mue) / Sigma;
-            G = NormalDensity(T);
-            GG = NormalCdf(T, G);  // the density of this T, not computed twice
-            if (GG == 0) GG = kGGFloor;
-            if (GG == 1) GG = kGGCeiling;
-            const double H = UT != 0 ? (1 - U) / (1 - GG) - U / GG : U / (1 - GG) - (1 - U) / GG;
+            T = shotT[i];
+            G = shotG[i];
+            GG = shotGG[i];
+            const double H = shotH[i];
             GH += G * H;
             GH2 += G * G * H * H;
             TGH += (T - G * H) * (T * G * H);
