@@ -105,14 +105,16 @@ FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask) {
         // sums below have taken the one before. Every value, and the order of
         // the sums, are those of a single loop.
         for (std::int32_t i = 0; i < n; ++i) {
-            const double t = (record.Levels[i] - Mue) / Sigma;
-            const double g = NormalDensity(t);
+            shotT[i] = (record.Levels[i] - Mue) / Sigma;
+        }
+        NormalDensities(shotT.data(), shotG.data(), n);
+        for (std::int32_t i = 0; i < n; ++i) {
+            const double t = shotT[i];
+            const double g = shotG[i];
             double gg = NormalCdf(t, g);  // the density of this T, not computed twice
             if (gg == 0) gg = kGGFloor;
             if (gg == 1) gg = kGGCeiling;
             const double u = record.Outcomes[i] != 0 ? 1.0 : 0.0;
-            shotT[i] = t;
-            shotG[i] = g;
             shotGG[i] = gg;
             shotH[i] = UT != 0 ? (1 - u) / (1 - gg) - u / gg : u / (1 - gg) - (1 - u) / gg;
         }

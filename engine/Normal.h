@@ -5,7 +5,12 @@
 #ifndef VANDMOD_ENGINE_NORMAL_H
 #define VANDMOD_ENGINE_NORMAL_H
 
+#include <cstdint>
+
 double NormalDensity(double x);
+// density[i] = NormalDensity(x[i]) for i < count, to the bit; the exponentials
+// two at a time. density may not be x.
+void NormalDensities(const double* x, double* density, std::int32_t count);
 double NormalCdf(double x);
 // The same, given density = NormalDensity(x): a caller that has the density
 // already saves the exponential, with the same result to the bit.

@@ -14,3 +14,14 @@ double NormalDensity(double x) {
     const double c = 1.0 / std::sqrt(normal_constants::two_pi);
     return numeric::Exp(-(x * x) * 0.5) * c;
 }
+
+void NormalDensities(const double* x, double* density, std::int32_t count) {
+    const double c = 1.0 / std::sqrt(normal_constants::two_pi);
+    for (std::int32_t i = 0; i < count; ++i) {
+        density[i] = -(x[i] * x[i]) * 0.5;
+    }
+    numeric::ExpEach(density, density, count > 0 ? static_cast<std::size_t>(count) : 0);
+    for (std::int32_t i = 0; i < count; ++i) {
+        density[i] = density[i] * c;
+    }
+}

@@ -17,12 +17,18 @@
 #ifndef VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
 #define VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
 
+#include <cstddef>
+
 namespace numeric {
 
 // e^x. 1 for +-0, +0 for -inf and below -745.14 (where e^x < 2^-1075),
 // +inf for +inf and above 709.78, NaN for NaN; subnormal results from about
 // -708.4 down, rounded on the subnormal grid.
 double Exp(double x);
+
+// y[i] = Exp(x[i]) for i < count, the same bits, two arguments at a time;
+// y may be x.
+void ExpEach(const double* x, double* y, std::size_t count);
 
 // The natural logarithm: +0 for 1, -inf for +-0, NaN below 0 (-0 excepted)
 // and for NaN, +inf for +inf; subnormal arguments included.

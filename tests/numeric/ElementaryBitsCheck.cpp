@@ -5,8 +5,9 @@
 // ElementaryHardCases.inc), drawn with its own SplitMix64 and plain IEEE
 // operations so that the list itself is the same everywhere, and compares a
 // 64-bit FNV-1a digest of the result bits of each function with the digest
-// pinned below. Correct rounding makes each result unique, so the digests
-// depend on the list alone. Exit status 0 when all five match.
+// pinned below, and ExpEach's with Exp's. Correct rounding makes each result
+// unique, so the digests depend on the list alone. Exit status 0 when all six
+// match.
 //
 //   vandmod_elementary_bits_check            check the digests
 //   vandmod_elementary_bits_check --list     print "function x y" in hex, to diff two builds
@@ -119,12 +120,22 @@ int main(int argc, char** argv) {
     Random random{20241212};
     int mismatches = 0;
     std::size_t total = 0;
-    for (int k = 0; k < 5; ++k) {
-        const Function& f = functions[k];
-        const std::vector<double> xs = Arguments(k < 4 ? k : 3, random);
+    std::vector<double> expArguments;
+    // The sixth is ExpEach on Exp's arguments, held to Exp's digest.
+    for (int k = 0; k < 6; ++k) {
+        const Function& f = functions[k < 5 ? k : 0];
+        const char* name = k < 5 ? f.name : "ExpEach";
+        const std::vector<double> xs = k < 5 ? Arguments(k < 4 ? k : 3, random) : expArguments;
+        if (k == 0) expArguments = xs;
+        std::vector<double> ys(xs.size());
+        if (k < 5) {
+            for (std::size_t i = 0; i < xs.size(); ++i) ys[i] = f.f(xs[i]);
+        } else {
+            numeric::ExpEach(xs.data(), ys.data(), xs.size());
+        }
         std::uint64_t digest = 0xCBF29CE484222325u;
-        for (double x : xs) {
-            double y = f.f(x);
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            double y = ys[i];
             if (y != y) {
                 y = std::numeric_limits<double>::quiet_NaN();  // NaN payloads are not results
             }
@@ -134,19 +145,19 @@ int main(int argc, char** argv) {
                 digest = (digest ^ ((bits >> b) & 0xFF)) * 0x100000001B3u;
             }
             if (list) {
-                std::printf("%s %a %a\n", f.name, x, y);
+                std::printf("%s %a %a\n", name, xs[i], y);
             }
         }
-        total += xs.size();
+        total += k < 5 ? xs.size() : 0;
         const bool same = digest == f.digest;
         mismatches += same ? 0 : 1;
         if (!list) {
-            std::printf("%-6s %6zu arguments  digest %016" PRIx64 "  %s\n", f.name, xs.size(), digest,
+            std::printf("%-7s %6zu arguments  digest %016" PRIx64 "  %s\n", name, xs.size(), digest,
                         same ? "as pinned" : "DIFFERS from the pinned digest");
         }
     }
     if (!list) {
-        std::printf("%zu arguments, %d of 5 functions differ\n", total, mismatches);
+        std::printf("%zu arguments, %d of 6 functions differ\n", total, mismatches);
     }
     return mismatches == 0 ? 0 : 1;
 }

@@ -660,6 +660,47 @@ TEST(ElementaryFastStage, StaysWithinItsErrorBoundAndDecidesMost) {
     EXPECT_LT(declined, samples / 50);  // the first stage's cost stays a small share
 }
 
+// ExpEach is Exp two at a time: the same bits for every argument, whatever
+// its neighbour (one lane may leave the fast stage while the other stays), for
+// an odd count, and written over its own input.
+TEST(ExpEach, GivesExpsBitsForEveryArgument) {
+    std::mt19937_64 rng(13);
+    std::vector<double> x;
+    for (int i = 0; i < 400000; ++i) {
+        switch (i % 5) {
+            case 0: x.push_back(Uniform(rng, -40, 0)); break;
+            case 1: x.push_back(Uniform(rng, -746, 710)); break;
+            case 2: x.push_back(LogUniform(rng, -80, 10) * (i & 8 ? 1 : -1)); break;
+            case 3: x.push_back(AnyBits(rng)); break;
+            default: x.push_back(Uniform(rng, -4.5, 0)); break;  // the fit's arguments
+        }
+    }
+    const double specials[] = {0.0, -0.0, 511.9999999999999, 512.0, -512.0, -511.9999999999999, 0x1p-54, -0x1p-54,
+                               0x1p-1074, 709.79, -745.14, -708.4, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (double a : specials) {
+        for (double b : specials) {
+            x.push_back(a);
+            x.push_back(b);
+        }
+    }
+    x.insert(x.end(), std::begin(kExpPublished), std::end(kExpPublished));
+    x.insert(x.end(), std::begin(kExpNearZero), std::end(kExpNearZero));
+    x.push_back(-1.5);  // an odd count
+    std::vector<double> y(x.size());
+    numeric::ExpEach(x.data(), y.data(), x.size());
+    std::vector<double> inPlace = x;
+    numeric::ExpEach(inPlace.data(), inPlace.data(), inPlace.size());
+    long differ = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const std::uint64_t expected = Bits(numeric::Exp(x[i]));
+        if (Bits(y[i]) != expected || Bits(inPlace[i]) != expected) {
+            if (++differ <= 5) ADD_FAILURE() << std::hexfloat << "x = " << x[i] << ": " << y[i] << ", " << inPlace[i];
+        }
+    }
+    EXPECT_EQ(differ, 0) << "of " << x.size();
+}
+
 // ---------------------------------------------------------------------------
 // Cube.
 

@@ -1,0 +1,69 @@
+// e^x of many arguments, two at a time: Exp's fast stage (Exp.cpp states its
+// method and error bound) on two-lane doubles, each lane rounded by the same
+// test; a lane the test leaves, or an argument outside the fast stage's range,
+// takes Exp itself. Lane by lane the operations are those of the scalar stage,
+// each rounded once to double (IEEE 754, no contraction), so every result is
+// Exp's to the bit; only the throughput differs.
+//
+// Two-lane doubles are the vector extension of GCC and Clang: SSE2 on the
+// i686 and x86-64 builds (part of their baseline), NEON on 64-bit ARM, and
+// plain scalar code on a target without such registers.
+//
+// Time (tests/bench/ElementaryBench.cpp, this 2-core machine): see there.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "DoubleDouble.h"
+#include "ElementaryFunctions.h"
+#include "ElementaryKernels.h"
+#include "ElementaryTables.h"
+
+namespace numeric {
+
+namespace {
+
+typedef double Double2 __attribute__((vector_size(16)));
+
+}  // namespace
+
+void ExpEach(const double* x, double* y, std::size_t count) {
+    using namespace detail;
+    constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120;
+    constexpr double kBiasedShift = 0x1.8p52 + 0x1p24;
+    std::size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const double x0 = x[i], x1 = x[i + 1];  // both read before y, which may be x, is written
+        if (!(std::fabs(x0) < 512 && std::fabs(x1) < 512)) {
+            y[i] = Exp(x0);
+            y[i + 1] = Exp(x1);
+            continue;
+        }
+        const Double2 v = {x0, x1};
+        const Double2 shifted = v * kExpFastInverseStep + kBiasedShift;
+        const auto k0 = static_cast<std::uint32_t>(BitsOf(shifted[0]));
+        const auto k1 = static_cast<std::uint32_t>(BitsOf(shifted[1]));
+        const Double2 kd = shifted - kBiasedShift;
+        const Double2 r = (v - kd * kExpFastStep1) - kd * kExpFastStep2;
+        const DoubleEntry& p0 = kExpFastTable[k0 & 511];
+        const DoubleEntry& p1 = kExpFastTable[k1 & 511];
+        const Double2 hi = {p0.hi, p1.hi};
+        const Double2 lo = {p0.lo, p1.lo};
+        const Double2 r2 = r * r;
+        const Double2 q = r2 * (0.5 + r * c3) + (r2 * r2) * (c4 + r * c5);
+        const Double2 s = hi * r + (lo + hi * q);
+        const Double2 u = hi + s;
+        const Double2 e = s - (u - hi);
+        const Double2 test = u + e * kExpFastRoundingFactor;
+        const Double2 scale = {PowerOfTwo(static_cast<int>(k0 >> 9) - (1 << 15)),
+                               PowerOfTwo(static_cast<int>(k1 >> 9) - (1 << 15))};
+        const Double2 result = u * scale;
+        y[i] = test[0] == u[0] ? result[0] : Exp(x0);
+        y[i + 1] = test[1] == u[1] ? result[1] : Exp(x1);
+    }
+    if (i < count) {
+        y[i] = Exp(x[i]);
+    }
+}
+
+}  // namespace numeric
