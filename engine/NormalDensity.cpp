@@ -3,7 +3,8 @@
 //   phi(x) = exp(-x^2 * 0.5) * c,   c = 1 / sqrt(6.283185307179586)
 //
 // Accurate to the rounding of exp. For |x| above about 38.6 the exponential
-// underflows and the result is 0, which is not an error.
+// underflows and the result is 0, which is not an error. NormalDensities gives
+// the same values for a whole series, with the exponentials two at a time.
 #include <cmath>
 
 #include "ElementaryFunctions.h"

@@ -3,8 +3,9 @@
 // std::pow(x, 3) and x * x on the same arguments (1024 of them cycled through,
 // so the branches mix as they do in use), and the second stages on their own,
 // which take over for about one random argument in 5 million (exp) and in
-// 700,000 (log, log1p) (tests/numeric/SearchHardCases.cpp's scan). The calls
-// are independent: the figures are throughput, not latency.
+// 700,000 (log, log1p) (tests/numeric/SearchHardCases.cpp's scan), and
+// ExpEach's time per argument. The calls are independent: the figures are
+// throughput, not latency.
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -62,5 +63,19 @@ const int kRegistered = argument_sweep::RegisterSweeps({
         {"ExpSecondStage/-745..710", ExpSecondStage, Evenly(-745, 710)},
         {"LogSecondStage/1..1e6", LogSecondStage, Evenly(1, 1e6)},
 });
+
+// ExpEach over the same 1024 arguments at once: time per argument.
+void ExpEach(benchmark::State& state, double from, double to) {
+    const std::vector<double> x = Evenly(from, to);
+    std::vector<double> y(kCount);
+    for (auto _ : state) {
+        numeric::ExpEach(x.data(), y.data(), kCount);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK_CAPTURE(ExpEach, -745..710, -745, 710);
+BENCHMARK_CAPTURE(ExpEach, -40..0, -40, 0);
 
 }  // namespace

@@ -110,6 +110,41 @@ void PlainPasses500(benchmark::State& state) {
         benchmark::DoNotOptimize(sums);
     }
 }
+// The fit's own order of work with the C library's exp: per pass, T, the
+// density, NormalCdf and the weight of every shot in one loop, then the sums.
+void SplitPassesWithLibraryExp500(benchmark::State& state) {
+    Overlapping s;
+    const double c = 1.0 / std::sqrt(2 * 3.14159265358979323846);
+    const double mue = 21.81, sigma = 2.32;
+    std::vector<double> ts(s.count), gs(s.count), hs(s.count);
+    for (auto _ : state) {
+        double sums[5] = {};
+        for (int pass = 0; pass < 5; ++pass) {
+            for (int i = 0; i < s.count; ++i) {
+                const double u = s.outcomes[i] ? 1.0 : 0.0;
+                const double t = (s.levels[i] - mue) / sigma;
+                const double g = std::exp(-(t * t) * 0.5) * c;
+                double gg = NormalCdf(t, g);
+                if (gg == 0) gg = 1e-12;
+                if (gg == 1) gg = 0.99999999999;
+                ts[i] = t;
+                gs[i] = g;
+                hs[i] = (1 - u) / (1 - gg) - u / gg;
+            }
+            for (int i = 0; i < s.count; ++i) {
+                const double t = ts[i], g = gs[i], h = hs[i];
+                sums[0] += g * h;
+                sums[1] += g * g * h * h;
+                sums[2] += (t - g * h) * (t * g * h);
+                sums[3] += (t - g * h) * (t * t * g * h);
+                sums[4] += t * g * h;
+            }
+        }
+        benchmark::DoNotOptimize(sums);
+    }
+}
+VANDMOD_BENCHMARK(SplitPassesWithLibraryExp500);
+
 void PlainPassesWithLibraryExp500(benchmark::State& state) { PlainPasses500<LibraryExp>(state); }
 void PlainPassesWithOwnExp500(benchmark::State& state) { PlainPasses500<numeric::Exp>(state); }
 VANDMOD_BENCHMARK(PlainPassesWithLibraryExp500);
