@@ -84,27 +84,37 @@ VANDMOD_BENCHMARK(FitMueSigma500);
 // the C library's exp in place of the library's correctly rounded one; and the
 // same passes with the library's own exp, so that the two differ in exp only.
 double LibraryExp(double x) { return std::exp(x); }
+constexpr double kMue = 21.81, kSigma = 2.32;
+const double kDensityFactor = 1.0 / std::sqrt(2 * 3.14159265358979323846);
+
+// One shot's weight H from its outcome, T and density, as the fit takes it.
+inline double Weight(std::uint8_t outcome, double t, double g) {
+    const double u = outcome ? 1.0 : 0.0;
+    double gg = NormalCdf(t, g);
+    if (gg == 0) gg = 1e-12;
+    if (gg == 1) gg = 0.99999999999;
+    return (1 - u) / (1 - gg) - u / gg;
+}
+
+// One shot's terms added to the five sums of a pass.
+inline void AddToSums(double (&sums)[5], double t, double g, double h) {
+    sums[0] += g * h;
+    sums[1] += g * g * h * h;
+    sums[2] += (t - g * h) * (t * g * h);
+    sums[3] += (t - g * h) * (t * t * g * h);
+    sums[4] += t * g * h;
+}
+
 template <double (*exp)(double)>
 void PlainPasses500(benchmark::State& state) {
     Overlapping s;
-    const double c = 1.0 / std::sqrt(2 * 3.14159265358979323846);
-    const double mue = 21.81, sigma = 2.32;
     for (auto _ : state) {
         double sums[5] = {};
         for (int pass = 0; pass < 5; ++pass) {
             for (int i = 0; i < s.count; ++i) {
-                const double u = s.outcomes[i] ? 1.0 : 0.0;
-                const double t = (s.levels[i] - mue) / sigma;
-                const double g = exp(-(t * t) * 0.5) * c;
-                double gg = NormalCdf(t, g);
-                if (gg == 0) gg = 1e-12;
-                if (gg == 1) gg = 0.99999999999;
-                const double h = (1 - u) / (1 - gg) - u / gg;
-                sums[0] += g * h;
-                sums[1] += g * g * h * h;
-                sums[2] += (t - g * h) * (t * g * h);
-                sums[3] += (t - g * h) * (t * t * g * h);
-                sums[4] += t * g * h;
+                const double t = (s.levels[i] - kMue) / kSigma;
+                const double g = exp(-(t * t) * 0.5) * kDensityFactor;
+                AddToSums(sums, t, g, Weight(s.outcomes[i], t, g));
             }
         }
         benchmark::DoNotOptimize(sums);
@@ -114,30 +124,17 @@ void PlainPasses500(benchmark::State& state) {
 // density, NormalCdf and the weight of every shot in one loop, then the sums.
 void SplitPassesWithLibraryExp500(benchmark::State& state) {
     Overlapping s;
-    const double c = 1.0 / std::sqrt(2 * 3.14159265358979323846);
-    const double mue = 21.81, sigma = 2.32;
     std::vector<double> ts(s.count), gs(s.count), hs(s.count);
     for (auto _ : state) {
         double sums[5] = {};
         for (int pass = 0; pass < 5; ++pass) {
             for (int i = 0; i < s.count; ++i) {
-                const double u = s.outcomes[i] ? 1.0 : 0.0;
-                const double t = (s.levels[i] - mue) / sigma;
-                const double g = std::exp(-(t * t) * 0.5) * c;
-                double gg = NormalCdf(t, g);
-                if (gg == 0) gg = 1e-12;
-                if (gg == 1) gg = 0.99999999999;
-                ts[i] = t;
-                gs[i] = g;
-                hs[i] = (1 - u) / (1 - gg) - u / gg;
+                ts[i] = (s.levels[i] - kMue) / kSigma;
+                gs[i] = std::exp(-(ts[i] * ts[i]) * 0.5) * kDensityFactor;
+                hs[i] = Weight(s.outcomes[i], ts[i], gs[i]);
             }
             for (int i = 0; i < s.count; ++i) {
-                const double t = ts[i], g = gs[i], h = hs[i];
-                sums[0] += g * h;
-                sums[1] += g * g * h * h;
-                sums[2] += (t - g * h) * (t * g * h);
-                sums[3] += (t - g * h) * (t * t * g * h);
-                sums[4] += t * g * h;
+                AddToSums(sums, ts[i], gs[i], hs[i]);
             }
         }
         benchmark::DoNotOptimize(sums);

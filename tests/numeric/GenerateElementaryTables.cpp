@@ -67,6 +67,21 @@ void PrintLimbs(mpfr_ptr v) {
 
 void Ln2(mpfr_ptr out) { mpfr_const_log2(out, MPFR_RNDN); }
 
+// "declaration = {" and 2^(j/steps) for 0 <= j < steps, an entry a line, by print.
+void PrintPowersOfTwo(const char* declaration, int steps, void (*print)(mpfr_ptr)) {
+    Big t;
+    std::printf("%s = {\n", declaration);
+    for (int j = 0; j < steps; ++j) {
+        mpfr_set_ui(t.m(), j, MPFR_RNDN);
+        mpfr_div_ui(t.m(), t.m(), steps, MPFR_RNDN);
+        mpfr_exp2(t.m(), t.m(), MPFR_RNDN);
+        std::printf("    ");
+        print(t.m());
+        std::printf(",\n");
+    }
+    std::printf("};\n\n");
+}
+
 }  // namespace
 
 int main() {
@@ -91,25 +106,8 @@ int main() {
     PrintLimbs(step.m());
     std::printf(";\n\n");
 
-    std::printf("const DoubleEntry kExpTable[128] = {\n");
-    for (int j = 0; j < 128; ++j) {
-        mpfr_set_ui(t.m(), j, MPFR_RNDN);
-        mpfr_div_ui(t.m(), t.m(), 128, MPFR_RNDN);
-        mpfr_exp2(t.m(), t.m(), MPFR_RNDN);
-        std::printf("    ");
-        PrintPair(t.m());
-        std::printf(",\n");
-    }
-    std::printf("};\n\nconst std::uint32_t kExpTableLimbs[128][8] = {\n");
-    for (int j = 0; j < 128; ++j) {
-        mpfr_set_ui(t.m(), j, MPFR_RNDN);
-        mpfr_div_ui(t.m(), t.m(), 128, MPFR_RNDN);
-        mpfr_exp2(t.m(), t.m(), MPFR_RNDN);
-        std::printf("    ");
-        PrintLimbs(t.m());
-        std::printf(",\n");
-    }
-    std::printf("};\n\n");
+    PrintPowersOfTwo("const DoubleEntry kExpTable[128]", 128, PrintPair);
+    PrintPowersOfTwo("const std::uint32_t kExpTableLimbs[128][8]", 128, PrintLimbs);
 
     // The fast stage of exp: steps of ln2/512 and their powers of two.
     Ln2(step.m());
@@ -120,16 +118,7 @@ int main() {
     mpfr_sub_d(rest.m(), step.m(), fastStep1, MPFR_RNDN);
     std::printf("const double kExpFastStep1 = %a;\nconst double kExpFastStep2 = %a;\n\n", fastStep1,
                 Nearest(rest.m()));
-    std::printf("const DoubleEntry kExpFastTable[512] = {\n");
-    for (int j = 0; j < 512; ++j) {
-        mpfr_set_ui(t.m(), j, MPFR_RNDN);
-        mpfr_div_ui(t.m(), t.m(), 512, MPFR_RNDN);
-        mpfr_exp2(t.m(), t.m(), MPFR_RNDN);
-        std::printf("    ");
-        PrintPair(t.m());
-        std::printf(",\n");
-    }
-    std::printf("};\n\n");
+    PrintPowersOfTwo("const DoubleEntry kExpFastTable[512]", 512, PrintPair);
 
     // 1/c for c the middle of each interval of m, to 20 bits; 1 next to 1.
     double inverse[256];
