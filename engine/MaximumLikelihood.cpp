@@ -100,10 +100,11 @@ FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask) {
     std::array<double, Vandrix::Capacity> shotT, shotG, shotGG, shotH;
     while (std::fabs(D_Mue) + std::fabs(D_Sigma) > kStepTolerance && !Aborted && Sigma >= 0) {
         // T, the density, the distribution function and the weight H of a shot
-        // do not depend on the other shots: in a loop of their own the
-        // processor overlaps them, instead of starting each shot only when the
-        // sums below have taken the one before. Every value, and the order of
-        // the sums, are those of a single loop.
+        // do not depend on the other shots: in loops of their own (the
+        // densities two at a time) the processor overlaps them, instead of
+        // starting each shot only when the sums below have taken the one
+        // before. Every value, and the order of the sums, are those of a single
+        // loop.
         for (std::int32_t i = 0; i < n; ++i) {
             shotT[i] = (record.Levels[i] - Mue) / Sigma;
         }

@@ -9,7 +9,7 @@
 
 double NormalDensity(double x);
 // density[i] = NormalDensity(x[i]) for i < count, to the bit; the exponentials
-// two at a time. density may not be x.
+// two at a time. density may be x.
 void NormalDensities(const double* x, double* density, std::int32_t count);
 double NormalCdf(double x);
 // The same, given density = NormalDensity(x): a caller that has the density
