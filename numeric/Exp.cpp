@@ -16,11 +16,11 @@
 //   and what is left of ln2/512                                   < 2^-71.3
 //   total < 2^-61.49 hi, below kExpFastStageError = 1.4375 2^-62 of e^x.
 // Rounding test: u is RN(e^x) when u + e (1 + 2^-7) rounds to u. Then |e| is at
-// most h / (1 + 2^-7) (1 - 2^-53), h the half gap from u toward e, and h is at
+// most h / ((1 + 2^-7) (1 - 2^-53)), h the half gap from u toward e, and h is at
 // least 2^-54 u (the gap below a power of two); the error adds at most
 // 1.4375 2^-62 u <= 2^-7.48 h, less than the 2^-7.01 h the factor leaves, so
-// e^x lies strictly inside u's rounding interval. About 0.8 % of
-// the arguments fail the test and go on to the first stage.
+// e^x lies strictly inside u's rounding interval. About 0.7 % of the arguments
+// fail the test and go on to the first stage.
 //
 // Reduction (Tang 1989, "Table-driven implementation of the exponential
 // function in IEEE floating-point arithmetic", ACM TOMS 15; Cody and Waite's
@@ -80,8 +80,8 @@
 // 1,000,000 arguments (bound 2^-76). It decides all but 26 of 2^27 random arguments of the engine's ranges
 // (one in 5 million); the hard cases above all reach the second stage except
 // 142 of the subnormal ones, whose 2^-40 ulp is 2^-54 relative or more. Time
-// (tests/bench/ElementaryBench.cpp, this 2-core machine): 4.5-4.7 ns a call on
-// [-40, 0], glibc's exp (its FMA variant here) 4.8 ns; 10.4 ns on [-745, 710],
+// (tests/bench/ElementaryBench.cpp, this 2-core machine): 4.3-4.7 ns a call on
+// [-40, 0], glibc's exp (its FMA variant here) 4.5-4.8 ns; 10.4 ns on [-745, 710],
 // where arguments beyond 512 in size take the double-double stage (19-20 ns),
 // glibc 6.4 ns; the second stage 2.3 us.
 #include <cmath>
