@@ -1,7 +1,11 @@
-// The two stages of Exp, Log and Log1p one by one, for the functions
+// The stages of Exp, Log and Log1p one by one, for the functions
 // themselves and for the tests that prove each stage on its own. Internal.
 #ifndef VANDMOD_NUMERIC_ELEMENTARY_KERNELS_H
 #define VANDMOD_NUMERIC_ELEMENTARY_KERNELS_H
+
+#include <cstdint>
+
+#include "ElementaryTables.h"
 
 namespace numeric {
 namespace detail {
@@ -22,6 +26,31 @@ struct FirstStage {
 constexpr double kExpFastStageError = 0x1.7p-62;
 constexpr double kExpFastRoundingFactor = 1 + 0x1p-7;
 FirstStage ExpFastStage(double x);
+
+// The fast stage's arithmetic (Exp.cpp), written once for a double and for the
+// two-lane doubles of ExpEach, so that each lane does exactly what Exp does.
+// ExpFastShifted(x): x 512/ln2 + 1.5 2^52 + 2^24, whose low 32 bits hold
+// k + 2^24 (j and E by unsigned shifts); ExpFastSums: from x, that sum and the
+// pair of 2^(j/512), u and e of hi + lo.
+constexpr double kExpFastBiasedShift = 0x1.8p52 + 0x1p24;
+template <class Real>
+Real ExpFastShifted(Real x) {
+    return x * kExpFastInverseStep + kExpFastBiasedShift;
+}
+template <class Real>
+void ExpFastSums(Real x, Real shifted, Real hi, Real lo, Real& u, Real& e) {
+    constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120;
+    const Real kd = shifted - kExpFastBiasedShift;
+    const Real r = (x - kd * kExpFastStep1) - kd * kExpFastStep2;
+    // Estrin's scheme: q is ready 16 cycles after r, not 24.
+    const Real r2 = r * r;
+    const Real q = r2 * (0.5 + r * c3) + (r2 * r2) * (c4 + r * c5);
+    const Real s = hi * r + (lo + hi * q);
+    u = hi + s;
+    e = s - (u - hi);
+}
+// E from those low 32 bits.
+inline int ExpFastExponent(std::uint32_t biasedK) { return static_cast<int>(biasedK >> 9) - (1 << 15); }
 
 // Exp's general range: 2^-54 <= |x|, -745.14 < x < 709.79 (outside it the
 // result is 1, +0 or +inf, or x is NaN).

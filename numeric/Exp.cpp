@@ -127,21 +127,13 @@ int Exponent(int k) { return (k - TableIndex(k)) / 128; }
 // Inlined into Exp: a call returning the struct through memory would add its
 // store and load to every result's latency.
 inline FirstStage FastStage(double x) {
-    constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120;
-    // With 2^24 added to the shift, the low 32 bits of the sum hold k + 2^24,
-    // a positive integer, from which j and E come as unsigned shifts.
-    constexpr double kBiasedShift = kRoundingShift + 0x1p24;
-    const double shifted = x * kExpFastInverseStep + kBiasedShift;
+    const double shifted = ExpFastShifted(x);
     const auto biasedK = static_cast<std::uint32_t>(BitsOf(shifted));
-    const double kd = shifted - kBiasedShift;
-    const double r = (x - kd * kExpFastStep1) - kd * kExpFastStep2;
     const DoubleEntry& power = kExpFastTable[biasedK & 511];
-    // Estrin's scheme: q is ready 16 cycles after r, not 24.
-    const double r2 = r * r;
-    const double q = r2 * (0.5 + r * c3) + (r2 * r2) * (c4 + r * c5);
-    const double s = power.hi * r + (power.lo + power.hi * q);
-    const double u = power.hi + s;
-    return {u, s - (u - power.hi), static_cast<int>(biasedK >> 9) - (1 << 15)};
+    FirstStage y;
+    ExpFastSums(x, shifted, power.hi, power.lo, y.hi, y.lo);
+    y.exponent = ExpFastExponent(biasedK);
+    return y;
 }
 
 }  // namespace

@@ -31,8 +31,6 @@ typedef double Double2 __attribute__((vector_size(16)));
 
 void ExpEach(const double* x, double* y, std::size_t count) {
     using namespace detail;
-    constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120;
-    constexpr double kBiasedShift = 0x1.8p52 + 0x1p24;
     std::size_t i = 0;
     for (; i + 1 < count; i += 2) {
         const double x0 = x[i], x1 = x[i + 1];  // both read before y, which may be x, is written
@@ -42,23 +40,15 @@ void ExpEach(const double* x, double* y, std::size_t count) {
             continue;
         }
         const Double2 v = {x0, x1};
-        const Double2 shifted = v * kExpFastInverseStep + kBiasedShift;
+        const Double2 shifted = ExpFastShifted(v);
         const auto k0 = static_cast<std::uint32_t>(BitsOf(shifted[0]));
         const auto k1 = static_cast<std::uint32_t>(BitsOf(shifted[1]));
-        const Double2 kd = shifted - kBiasedShift;
-        const Double2 r = (v - kd * kExpFastStep1) - kd * kExpFastStep2;
         const DoubleEntry& p0 = kExpFastTable[k0 & 511];
         const DoubleEntry& p1 = kExpFastTable[k1 & 511];
-        const Double2 hi = {p0.hi, p1.hi};
-        const Double2 lo = {p0.lo, p1.lo};
-        const Double2 r2 = r * r;
-        const Double2 q = r2 * (0.5 + r * c3) + (r2 * r2) * (c4 + r * c5);
-        const Double2 s = hi * r + (lo + hi * q);
-        const Double2 u = hi + s;
-        const Double2 e = s - (u - hi);
+        Double2 u, e;
+        ExpFastSums(v, shifted, Double2{p0.hi, p1.hi}, Double2{p0.lo, p1.lo}, u, e);
         const Double2 test = u + e * kExpFastRoundingFactor;
-        const Double2 scale = {PowerOfTwo(static_cast<int>(k0 >> 9) - (1 << 15)),
-                               PowerOfTwo(static_cast<int>(k1 >> 9) - (1 << 15))};
+        const Double2 scale = {PowerOfTwo(ExpFastExponent(k0)), PowerOfTwo(ExpFastExponent(k1))};
         const Double2 result = u * scale;
         y[i] = test[0] == u[0] ? result[0] : Exp(x0);
         y[i + 1] = test[1] == u[1] ? result[1] : Exp(x1);
