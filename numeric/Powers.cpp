@@ -57,6 +57,24 @@ bool CubeDoubleDouble(double x, double* result) {
     return up == p.hi + (tail - d);
 }
 
+namespace {
+
+// product (n + 2 limbs, zero on entry) = a (n limbs) times b (2 limbs), lowest
+// limb first: the schoolbook method.
+void MultiplyByTwoLimbs(const std::uint32_t* a, int n, const std::uint32_t (&b)[2], std::uint32_t* product) {
+    for (int i = 0; i < n; ++i) {
+        std::uint64_t carry = 0;
+        for (int j = 0; j < 2; ++j) {
+            const std::uint64_t t = static_cast<std::uint64_t>(a[i]) * b[j] + product[i + j] + carry;
+            product[i + j] = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        product[i + 2] = static_cast<std::uint32_t>(carry);
+    }
+}
+
+}  // namespace
+
 double CubeExact(double x) {
     const std::uint64_t bits = BitsOf(x);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -70,24 +88,8 @@ double CubeExact(double x) {
     // M^2 in 4 limbs, then M^3 in 6
     std::uint32_t square[4] = {};
     std::uint32_t cube[6] = {};
-    for (int i = 0; i < 2; ++i) {
-        std::uint64_t carry = 0;
-        for (int j = 0; j < 2; ++j) {
-            const std::uint64_t t = static_cast<std::uint64_t>(m[i]) * m[j] + square[i + j] + carry;
-            square[i + j] = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-        square[i + 2] = static_cast<std::uint32_t>(carry);
-    }
-    for (int i = 0; i < 4; ++i) {
-        std::uint64_t carry = 0;
-        for (int j = 0; j < 2; ++j) {
-            const std::uint64_t t = static_cast<std::uint64_t>(square[i]) * m[j] + cube[i + j] + carry;
-            cube[i + j] = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-        cube[i + 2] = static_cast<std::uint32_t>(carry);
-    }
+    MultiplyByTwoLimbs(m, 2, m, square);
+    MultiplyByTwoLimbs(square, 4, m, cube);
     double result;
     RoundMagnitude(cube, 6, 3 * exponent, (bits >> 63) != 0, -1, &result);
     return result;

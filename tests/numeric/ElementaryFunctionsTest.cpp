@@ -193,6 +193,13 @@ void ExpectLimbs(const std::uint32_t* limbs, mpfr_ptr v, const std::string& what
     EXPECT_TRUE(error >= 0 && error < 1) << what << ": " << error << " units of 2^-224";
 }
 
+// 2^(j/steps) to the number's precision.
+void PowerOfTwoFraction(mpfr_ptr v, int j, int steps) {
+    mpfr_set_ui(v, j, MPFR_RNDN);
+    mpfr_div_ui(v, v, steps, MPFR_RNDN);
+    mpfr_exp2(v, v, MPFR_RNDN);
+}
+
 TEST(ElementaryTables, AreTheirExactValuesRounded) {
     namespace d = numeric::detail;
     Big ln2, v, rest;
@@ -209,9 +216,7 @@ TEST(ElementaryTables, AreTheirExactValuesRounded) {
     mpfr_ui_div(v.m(), 128, ln2.m(), MPFR_RNDN);
     EXPECT_EQ(Bits(d::kExpInverseStep), Bits(mpfr_get_d(v.m(), MPFR_RNDN)));
     for (int j = 0; j < 128; ++j) {
-        mpfr_set_ui(v.m(), j, MPFR_RNDN);
-        mpfr_div_ui(v.m(), v.m(), 128, MPFR_RNDN);
-        mpfr_exp2(v.m(), v.m(), MPFR_RNDN);
+        PowerOfTwoFraction(v.m(), j, 128);
         ExpectPair(d::kExpTable[j], v.m(), "2^(j/128), j = " + std::to_string(j));
         ExpectLimbs(d::kExpTableLimbs[j], v.m(), "2^(j/128), j = " + std::to_string(j));
     }
@@ -223,9 +228,7 @@ TEST(ElementaryTables, AreTheirExactValuesRounded) {
     mpfr_ui_div(v.m(), 512, ln2.m(), MPFR_RNDN);
     EXPECT_EQ(Bits(d::kExpFastInverseStep), Bits(mpfr_get_d(v.m(), MPFR_RNDN)));
     for (int j = 0; j < 512; ++j) {
-        mpfr_set_ui(v.m(), j, MPFR_RNDN);
-        mpfr_div_ui(v.m(), v.m(), 512, MPFR_RNDN);
-        mpfr_exp2(v.m(), v.m(), MPFR_RNDN);
+        PowerOfTwoFraction(v.m(), j, 512);
         ExpectPair(d::kExpFastTable[j], v.m(), "2^(j/512), j = " + std::to_string(j));
     }
     for (int i = 0; i < 256; ++i) {
