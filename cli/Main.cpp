@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "EvaluationStatus.h"
-#include "Evaluation.h"
-#include "FloatFormat.h"
-#include "LikelihoodRatioBounds.h"
+#include "stats/EvaluationStatus.h"
+#include "interface/Evaluation.h"
+#include "toolkit/FloatFormat.h"
+#include "stats/LikelihoodRatioBounds.h"
 #include "NumberArgument.h"
 #include "Plot.h"
 #include "Prompt.h"
-#include "ResultFields.h"
-#include "ResultStages.h"
-#include "SeriesFile.h"
+#include "interface/ResultFields.h"
+#include "engine/ResultStages.h"
+#include "series/SeriesFile.h"
 #include "Simulate.h"
-#include "VandMod.h"
-#include "VandModVersion.h"
-#include "Vandrix.h"
+#include "interface/VandMod.h"
+#include "interface/VandModVersion.h"
+#include "engine/Vandrix.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Normal.h"
+#include "engine/ApproximateNormal.h"
 
 namespace cli {
 
@@ -723,7 +723,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
         const int steps = 240;
         for (int i = 0; i <= steps; ++i) {
             const double x = level.At(static_cast<double>(i) / steps);
-            svg << (i ? " L" : "M") << Px(level(x)) << "," << Px(probability(NormalCdf((x - r[kMue]) / sigma)));
+            svg << (i ? " L" : "M") << Px(level(x)) << "," << Px(probability(approximate::NormalCdf((x - r[kMue]) / sigma)));
         }
         svg << "\"/>\n";
     };

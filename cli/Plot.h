@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "EvaluationStatus.h"
-#include "LikelihoodRatioBounds.h"
-#include "ResultFields.h"
-#include "SeriesFile.h"
+#include "stats/EvaluationStatus.h"
+#include "stats/LikelihoodRatioBounds.h"
+#include "interface/ResultFields.h"
+#include "series/SeriesFile.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "RunawayPrompt.h"
+#include "interface/RunawayPrompt.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -19,7 +19,7 @@
 
 #include <string>
 
-#include "RunawayQuestion.h"
+#include "engine/RunawayQuestion.h"
 
 namespace cli {
 

@@ -27,14 +27,14 @@
 #define VANDMOD_FILENO fileno
 #endif
 
-#include "Evaluation.h"
-#include "EvaluationStatus.h"
+#include "interface/Evaluation.h"
+#include "stats/EvaluationStatus.h"
 #include "NumberArgument.h"
 #include "Parallel.h"
-#include "ResultFields.h"
-#include "ResultStages.h"
-#include "SeriesFile.h"
-#include "Simulation.h"
+#include "interface/ResultFields.h"
+#include "engine/ResultStages.h"
+#include "series/SeriesFile.h"
+#include "stats/Simulation.h"
 #include "SimulationPlot.h"
 
 namespace cli {

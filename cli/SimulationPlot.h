@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Simulation.h"
+#include "stats/Simulation.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 // ShowInfo: the information dialog export.
-#include "Boundary.h"
+#include "interface/Boundary.h"
 #include "TFInfo.h"
-#include "VandMod.h"
+#include "interface/VandMod.h"
 
 VANDMOD_API std::int32_t VANDMOD_CALL ShowInfo(const char* languageName, const char* /*folderPath*/) {
     // No floating-point guard here: the modal loop runs the host's own window

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "InfoResources.h"
-#include "Shell.h"
+#include "toolkit/Shell.h"
 
 const char* const FormCaptions[2] = {
     "Vandrix f\xFCr Excel 2007-2019",  // 0xFC: u with diaeresis in Windows-1252

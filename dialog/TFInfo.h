@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 // The window captions by LanguageIndex (0 German, 1 English), Windows-1252 bytes.
 extern const char* const FormCaptions[2];

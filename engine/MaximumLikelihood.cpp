@@ -18,7 +18,7 @@
 #include <array>
 #include <cmath>
 
-#include "Normal.h"
+#include "ApproximateNormal.h"
 #include "ResultStages.h"
 
 namespace {
@@ -108,11 +108,11 @@ FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask) {
         for (std::int32_t i = 0; i < n; ++i) {
             shotT[i] = (record.Levels[i] - Mue) / Sigma;
         }
-        NormalDensities(shotT.data(), shotG.data(), n);
+        approximate::NormalDensities(shotT.data(), shotG.data(), n);
         for (std::int32_t i = 0; i < n; ++i) {
             const double t = shotT[i];
             const double g = shotG[i];
-            double gg = NormalCdf(t, g);  // the density of this T, not computed twice
+            double gg = approximate::NormalCdf(t, g);  // the density of this T, not computed twice
             if (gg == 0) gg = kGGFloor;
             if (gg == 1) gg = kGGCeiling;
             const double u = record.Outcomes[i] != 0 ? 1.0 : 0.0;

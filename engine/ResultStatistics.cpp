@@ -5,10 +5,10 @@
 //   seMue   = sqrt(2.5 / n) sc,   seSigma = sqrt(3.2 / n) sc / cf
 //   df      = ceil(cf^2 * 0.625 n - 0.5)
 //   pLow    = (100 - C) * 0.01 * 0.5,   pHigh = (C + (100 - C) * 0.5) * 0.01
-//   Mue bounds      Mue -/+ z1 seMue,            z1 = NormalQuantile(pHigh)
+//   Mue bounds      Mue -/+ z1 seMue,            z1 = approximate::NormalQuantile(pHigh)
 //   Sigma bounds    df sc / chi2(pHigh, df),  df sc / chi2(pLow, df)
 //   quantile bounds (Mue + z2 sc) + m,  (Mue - z2 sc) - m,
-//                   m = z1 sqrt(seMue^2 + seSigma^2 z2),  z2 = NormalQuantile(P/100)
+//                   m = z1 sqrt(seMue^2 + seSigma^2 z2),  z2 = approximate::NormalQuantile(P/100)
 //
 // C is the confidence level and P the response probability, both in percent and
 // each accepted only strictly between 50 and 99.9999. The polynomial applies to
@@ -16,8 +16,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ElementaryFunctions.h"
-#include "Normal.h"
+#include "numeric/ElementaryFunctions.h"
+#include "ApproximateNormal.h"
 #include "ResultStages.h"
 
 namespace {
@@ -56,12 +56,12 @@ void ComputeResultStatistics(Vandrix& record, bool aborted) {
     const double df = DegreesOfFreedom(cf, n);
     const double pLow = ((100 - record.ConfidenceLevel) * 0.01) * 0.5;
     const double pHigh = (record.ConfidenceLevel + (100 - record.ConfidenceLevel) * 0.5) * 0.01;
-    const double chiLow = ChiSquareQuantile(pLow, df);
-    const double chiHigh = ChiSquareQuantile(pHigh, df);
+    const double chiLow = approximate::ChiSquareQuantile(pLow, df);
+    const double chiHigh = approximate::ChiSquareQuantile(pHigh, df);
 
     record.SigmaCorrected = sc;
-    const double z1 = NormalQuantile(pHigh);
-    const double z2 = NormalQuantile(record.ProbabilityLevel * 0.01);
+    const double z1 = approximate::NormalQuantile(pHigh);
+    const double z2 = approximate::NormalQuantile(record.ProbabilityLevel * 0.01);
 
     record.MueUpper = Mue + z1 * seMue;
     record.MueLower = Mue - z1 * seMue;

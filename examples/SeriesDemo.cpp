@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "ResultFields.h"
-#include "SeriesFile.h"
-#include "VandMod.h"
+#include "interface/ResultFields.h"
+#include "series/SeriesFile.h"
+#include "interface/VandMod.h"
 
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 6 && argc != 8) {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <new>
 
-#include "Vandrix.h"
+#include "engine/Vandrix.h"
 
 namespace vandmod {
 

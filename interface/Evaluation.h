@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "RunawayQuestion.h"
+#include "engine/RunawayQuestion.h"
 
 namespace vandmod {
 

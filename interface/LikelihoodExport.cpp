@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Boundary.h"
-#include "EvaluationStatus.h"
-#include "LikelihoodRatioBounds.h"
-#include "ResultStages.h"
+#include "stats/EvaluationStatus.h"
+#include "stats/LikelihoodRatioBounds.h"
+#include "engine/ResultStages.h"
 #include "VandMod.h"
 
 namespace {

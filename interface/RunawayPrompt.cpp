@@ -1,7 +1,7 @@
 #include "RunawayPrompt.h"
 
-#include "FloatFormat.h"
-#include "MessageBox.h"
+#include "toolkit/FloatFormat.h"
+#include "toolkit/MessageBox.h"
 
 namespace vandmod {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "RunawayQuestion.h"
+#include "engine/RunawayQuestion.h"
 
 namespace vandmod {
 

@@ -22,7 +22,7 @@
 // maximum the limits are known in closed form: with b -> 0 every shot has one
 // response probability p (a binomial likelihood), with b -> infinity every
 // shot is classified outright.
-#include "ElementaryFunctions.h"
+#include "numeric/ElementaryFunctions.h"
 #include "LikelihoodRatioBounds.h"
 
 #include <algorithm>
@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "EvaluationStatus.h"
-#include "NormalDistribution.h"
-#include "ResultStages.h"
+#include "numeric/NormalDistribution.h"
+#include "engine/ResultStages.h"
 
 namespace stats {
 namespace {

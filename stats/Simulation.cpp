@@ -5,8 +5,8 @@
 #include <limits>
 #include <memory>
 
-#include "NormalDistribution.h"
-#include "Vandrix.h"
+#include "numeric/NormalDistribution.h"
+#include "engine/Vandrix.h"
 
 namespace stats {
 namespace {

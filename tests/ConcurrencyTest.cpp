@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "EvaluationCases.h"
-#include "MessageBox.h"
-#include "RuleSeries.h"
-#include "VandMod.h"
+#include "tests/common/EvaluationCases.h"
+#include "toolkit/MessageBox.h"
+#include "tests/common/RuleSeries.h"
+#include "interface/VandMod.h"
 
 namespace {
 

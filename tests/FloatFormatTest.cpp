@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "FloatFormat.h"
+#include "toolkit/FloatFormat.h"
 
 namespace {
 

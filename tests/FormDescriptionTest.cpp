@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 namespace {
 

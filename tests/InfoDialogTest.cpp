@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Shell.h"
-#include "TFInfo.h"
-#include "VandMod.h"
+#include "toolkit/Shell.h"
+#include "dialog/TFInfo.h"
+#include "interface/VandMod.h"
 
 namespace {
 

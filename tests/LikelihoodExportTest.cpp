@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "LikelihoodRatioBounds.h"
-#include "MessageBox.h"
-#include "VandMod.h"
+#include "stats/LikelihoodRatioBounds.h"
+#include "toolkit/MessageBox.h"
+#include "interface/VandMod.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <limits>
 #include <vector>
 
-#include "EvaluationStatus.h"
-#include "LikelihoodRatioBounds.h"
-#include "ResultStages.h"
-#include "TestSupport.h"
+#include "stats/EvaluationStatus.h"
+#include "stats/LikelihoodRatioBounds.h"
+#include "engine/ResultStages.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "RuleSeries.h"
-#include "TestSupport.h"
-#include "VandMod.h"
+#include "tests/common/RuleSeries.h"
+#include "tests/common/TestSupport.h"
+#include "interface/VandMod.h"
 
 namespace {
 

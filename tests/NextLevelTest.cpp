@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "TestSupport.h"
-#include "Vandrix.h"
+#include "tests/common/TestSupport.h"
+#include "engine/Vandrix.h"
 
 namespace {
 

@@ -7,9 +7,14 @@
 #include <cstring>
 #include <limits>
 
-#include "Normal.h"
+#include "engine/ApproximateNormal.h"
 
 namespace {
+
+using approximate::ChiSquareQuantile;
+using approximate::NormalCdf;
+using approximate::NormalDensity;
+using approximate::NormalQuantile;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();

@@ -8,12 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "EvaluationCases.h"
-#include "ReferenceResults.h"
-#include "ResultStages.h"
-#include "RunawayPrompt.h"
-#include "TestSupport.h"
-#include "VandMod.h"
+#include "tests/common/EvaluationCases.h"
+#include "tests/common/ReferenceResults.h"
+#include "engine/ResultStages.h"
+#include "interface/RunawayPrompt.h"
+#include "tests/common/TestSupport.h"
+#include "interface/VandMod.h"
 
 namespace {
 

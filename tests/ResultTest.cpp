@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ResultStages.h"
-#include "TestSupport.h"
+#include "engine/ResultStages.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 

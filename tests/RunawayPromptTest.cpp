@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "FloatFormat.h"
-#include "MessageBox.h"
-#include "ResultStages.h"
-#include "RunawayPrompt.h"
-#include "TestSupport.h"
+#include "toolkit/FloatFormat.h"
+#include "toolkit/MessageBox.h"
+#include "engine/ResultStages.h"
+#include "interface/RunawayPrompt.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "SeriesFile.h"
+#include "series/SeriesFile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ArgumentSweep.h"
-#include "ElementaryFunctions.h"
-#include "ElementaryKernels.h"
+#include "numeric/ElementaryFunctions.h"
+#include "numeric/ElementaryKernels.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "ElementaryFunctions.h"
-#include "EvaluationCases.h"
-#include "Normal.h"
-#include "ResultStages.h"
-#include "RunawayPrompt.h"
-#include "RuleSeries.h"
-#include "VandMod.h"
+#include "numeric/ElementaryFunctions.h"
+#include "tests/common/EvaluationCases.h"
+#include "engine/ApproximateNormal.h"
+#include "engine/ResultStages.h"
+#include "interface/RunawayPrompt.h"
+#include "tests/common/RuleSeries.h"
+#include "interface/VandMod.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ const double kDensityFactor = 1.0 / std::sqrt(2 * 3.14159265358979323846);
 // One shot's weight H from its outcome, T and density, as the fit takes it.
 inline double Weight(std::uint8_t outcome, double t, double g) {
     const double u = outcome ? 1.0 : 0.0;
-    double gg = NormalCdf(t, g);
+    double gg = approximate::NormalCdf(t, g);
     if (gg == 0) gg = 1e-12;
     if (gg == 1) gg = 0.99999999999;
     return (1 - u) / (1 - gg) - u / gg;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ArgumentSweep.h"
-#include "NormalDistribution.h"
+#include "numeric/NormalDistribution.h"
 
 namespace {
 

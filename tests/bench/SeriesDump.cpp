@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "EvaluationCases.h"
-#include "ResultStages.h"
-#include "RunawayPrompt.h"
-#include "VandMod.h"
+#include "tests/common/EvaluationCases.h"
+#include "engine/ResultStages.h"
+#include "interface/RunawayPrompt.h"
+#include "interface/VandMod.h"
 
 int main(int argc, char** argv) {
     std::vector<double> levels;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Simulation.h"
+#include "stats/Simulation.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Vandrix.h"
+#include "engine/Vandrix.h"
 
 // Series, polarity and limits into a fresh record, as an export fills it.
 inline void FillRecord(Vandrix& record, const std::vector<double>& levels, const std::vector<std::uint8_t>& outcomes,

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "FuzzCall.h"
-#include "VandMod.h"
+#include "interface/VandMod.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "EvaluationCases.h"
+#include "tests/common/EvaluationCases.h"
 #include "FuzzCall.h"
-#include "RuleSeries.h"
-#include "VandMod.h"
+#include "tests/common/RuleSeries.h"
+#include "interface/VandMod.h"
 
 namespace {
 

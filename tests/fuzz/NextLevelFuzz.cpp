@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "FuzzCall.h"
-#include "VandMod.h"
+#include "interface/VandMod.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzCall.h"
-#include "MessageBox.h"
-#include "VandMod.h"
+#include "toolkit/MessageBox.h"
+#include "interface/VandMod.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "Forms.h"
-#include "Shell.h"
-#include "VandMod.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Shell.h"
+#include "interface/VandMod.h"
 
 namespace {
 

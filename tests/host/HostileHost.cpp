@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "EvaluationCases.h"
+#include "tests/common/EvaluationCases.h"
 #include "HostDll.h"
-#include "RuleSeries.h"
-#include "VandMod.h"
+#include "tests/common/RuleSeries.h"
+#include "interface/VandMod.h"
 
 namespace {
 

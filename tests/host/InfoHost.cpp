@@ -30,7 +30,7 @@
 #include "HostCheck.h"
 #include "HostDll.h"
 #include "HostWindow.h"
-#include "VandMod.h"
+#include "interface/VandMod.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstdio>
 
 #include "HostDll.h"
-#include "RuleSeries.h"
-#include "VandMod.h"
+#include "tests/common/RuleSeries.h"
+#include "interface/VandMod.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "EvaluationCases.h"
-#include "ReferenceResults.h"
+#include "tests/common/EvaluationCases.h"
+#include "tests/common/ReferenceResults.h"
 #include "HostDll.h"
 #include "HostWindow.h"
-#include "VandMod.h"
+#include "interface/VandMod.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <limits>
 #include <vector>
 
-#include "ElementaryFunctions.h"
+#include "numeric/ElementaryFunctions.h"
 
 namespace {
 

@@ -40,10 +40,10 @@
 #include <vector>
 
 #include "MpfrNumber.h"
-#include "DoubleDouble.h"
-#include "ElementaryFunctions.h"
-#include "ElementaryKernels.h"
-#include "ElementaryTables.h"
+#include "numeric/DoubleDouble.h"
+#include "numeric/ElementaryFunctions.h"
+#include "numeric/ElementaryKernels.h"
+#include "numeric/ElementaryTables.h"
 
 namespace {
 

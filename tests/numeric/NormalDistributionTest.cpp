@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "MpfrNumber.h"
-#include "NormalDistribution.h"
+#include "numeric/NormalDistribution.h"
 
 namespace {
 

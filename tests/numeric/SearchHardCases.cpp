@@ -47,8 +47,8 @@
 #include <vector>
 
 #include "MpfrNumber.h"
-#include "ElementaryKernels.h"
-#include "DoubleDouble.h"
+#include "numeric/ElementaryKernels.h"
+#include "numeric/DoubleDouble.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Constants of the published approximations behind the normal-distribution
 // functions, named as Abramowitz and Stegun name them. Each is the double
 // nearest to the decimal shown.
-#ifndef VANDMOD_ENGINE_NORMAL_CONSTANTS_H
-#define VANDMOD_ENGINE_NORMAL_CONSTANTS_H
+#ifndef VANDMOD_ENGINE_APPROXIMATE_NORMAL_CONSTANTS_H
+#define VANDMOD_ENGINE_APPROXIMATE_NORMAL_CONSTANTS_H
 
+namespace approximate {
 namespace normal_constants {
 
 // Formula 26.2.17 (normal distribution function).
@@ -26,5 +27,6 @@ constexpr double d2 = 0.189269;
 constexpr double d3 = 0.001308;
 
 }  // namespace normal_constants
+}  // namespace approximate
 
 #endif

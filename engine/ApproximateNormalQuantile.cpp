@@ -12,12 +12,16 @@
 // (NaN or infinity); nothing traps.
 #include <cmath>
 
-#include "ElementaryFunctions.h"
-#include "Normal.h"
-#include "NormalConstants.h"
+#include "numeric/ElementaryFunctions.h"
+#include "ApproximateNormal.h"
+#include "ApproximateNormalConstants.h"
+
+namespace approximate {
 
 double NormalQuantile(double p) {
     using namespace normal_constants;
     const double t = std::sqrt(-2.0 * numeric::Log(1.0 - p));
     return t - (c0 + c1 * t + c2 * (t * t)) / (1.0 + d1 * t + d2 * (t * t) + d3 * (t * t * t));
 }
+
+}  // namespace approximate

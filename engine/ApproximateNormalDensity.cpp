@@ -7,9 +7,11 @@
 // the same values for a whole series, with the exponentials two at a time.
 #include <cmath>
 
-#include "ElementaryFunctions.h"
-#include "Normal.h"
-#include "NormalConstants.h"
+#include "numeric/ElementaryFunctions.h"
+#include "ApproximateNormal.h"
+#include "ApproximateNormalConstants.h"
+
+namespace approximate {
 
 double NormalDensity(double x) {
     const double c = 1.0 / std::sqrt(normal_constants::two_pi);
@@ -26,3 +28,5 @@ void NormalDensities(const double* x, double* density, std::int32_t count) {
         density[i] = density[i] * c;
     }
 }
+
+}  // namespace approximate

@@ -12,7 +12,9 @@
 // yields the IEEE result.
 #include <cmath>
 
-#include "Normal.h"
+#include "ApproximateNormal.h"
+
+namespace approximate {
 
 double ChiSquareQuantile(double p, double nu) {
     const double z = NormalQuantile(p);
@@ -20,3 +22,5 @@ double ChiSquareQuantile(double p, double nu) {
     const double base = 1.0 - h + z * std::sqrt(h);
     return nu * (base * base * base);
 }
+
+}  // namespace approximate

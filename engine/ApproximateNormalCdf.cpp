@@ -11,8 +11,10 @@
 // from about x = -8.2937 on.
 #include <cmath>
 
-#include "Normal.h"
-#include "NormalConstants.h"
+#include "ApproximateNormal.h"
+#include "ApproximateNormalConstants.h"
+
+namespace approximate {
 
 double NormalCdf(double x, double density) {
     using namespace normal_constants;
@@ -32,3 +34,5 @@ double NormalCdf(double x, double density) {
 }
 
 double NormalCdf(double x) { return NormalCdf(x, NormalDensity(x)); }
+
+}  // namespace approximate
