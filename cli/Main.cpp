@@ -1,6 +1,7 @@
 // vandmod: the library's next level and evaluation of a series kept in a CSV
 // file, from the command line. The numbers come from the exports themselves,
 // linked in, so they are exactly what a workbook gets from the DLL.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,21 +12,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "stats/EvaluationStatus.h"
-#include "interface/Evaluation.h"
+#include "stats/Evaluation.h"
 #include "toolkit/FloatFormat.h"
 #include "stats/LikelihoodRatioBounds.h"
 #include "NumberArgument.h"
 #include "Plot.h"
 #include "Prompt.h"
-#include "interface/ResultFields.h"
 #include "engine/ResultStages.h"
 #include "series/SeriesFile.h"
 #include "Simulate.h"
-#include "interface/VandMod.h"
 #include "interface/VandModVersion.h"
 #include "engine/Vandrix.h"
 
@@ -134,7 +133,7 @@ Exit status:
 void PrintHelp() {
     std::string help = kHelp;
     std::string results;
-    for (const vandmod::ResultFieldName& field : vandmod::kResultFields) {
+    for (const stats::ResultFieldName& field : stats::kResultFields) {
         char line[160];
         std::snprintf(line, sizeof line, "               %-15s %s\n", field.name, field.meaning);
         results += line;
@@ -265,20 +264,6 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
     return std::string();
 }
 
-// Arrays for the exports: never empty, so that even a series without shots
-// passes valid pointers.
-struct ExportArrays {
-    std::vector<double> levels;
-    std::vector<std::uint8_t> outcomes;
-    std::int32_t count;
-
-    explicit ExportArrays(const series::Series& series)
-        : levels(series.levels), outcomes(series.outcomes), count(static_cast<std::int32_t>(series.levels.size())) {
-        levels.push_back(0);
-        outcomes.push_back(0);
-    }
-};
-
 // The shortest decimal that reads back as the same double.
 std::string JsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
@@ -308,9 +293,15 @@ int Next(const Options& options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kBadInput;
     }
-    const ExportArrays arrays(series);
-    const double level = BerechneBelastung(arrays.levels.data(), arrays.outcomes.data(), &arrays.count,
-                                           &options.upper, &options.lower, &options.polarity, "English", "");
+    // The record as BerechneBelastung fills it, and its rule.
+    const std::unique_ptr<Vandrix> record(new Vandrix);
+    record->ResponseValue = options.polarity != 0 ? 1 : 0;
+    record->UpperLimit = options.upper;
+    record->LowerLimit = options.lower;
+    const std::int32_t n = static_cast<std::int32_t>(series.levels.size());
+    FillSeries(*record, series.levels.data(), series.outcomes.data(), n);
+    record->ComputeNextLevel();
+    const double level = record->Levels[n];
     std::printf("%s\n", TextNumber(level, options.decimalComma ? ',' : '.').c_str());
     return kOk;
 }
@@ -330,29 +321,21 @@ int Evaluate(const Options& options) {
     e.confidence = options.confidence;
     e.probability = options.probability;
 
-    const ExportArrays arrays(e.series);
-    double* r = e.results;
-    // The user's answers, noting a Stop: it decides the status.
+    stats::EvaluationSettings settings;
+    settings.lower = options.lower;
+    settings.upper = options.upper;
+    settings.confidence = options.confidence;
+    settings.probability = options.probability;
+    settings.responseIsOne = options.polarity != 0;
     const char separator = options.decimalComma ? ',' : '.';
     const RunawayQuestion ask =
         cli::RunawayAnswerer(options.answer, options.decimalComma ? ',' : toolkit::UserDecimalSeparator());
-    bool stopped = false;
-    const RunawayQuestion noting = [&ask, &stopped](const RunawayState& state) {
-        const RunawayAnswer answer = ask(state);
-        stopped = stopped || answer == RunawayAnswer::Stop;
-        return answer;
-    };
-    vandmod::EvaluateSeries(noting, arrays.levels.data(), arrays.outcomes.data(), &arrays.count, &options.upper,
-                            &options.lower, &options.confidence, &options.probability, &r[0], &r[1], &r[2], &r[3],
-                            &r[4], &r[5], &r[6], &r[7], &r[8], &options.polarity);
-    e.stopped = stopped;
-    const std::uint8_t responseValue = options.polarity != 0 ? 1 : 0;
-    e.status = stats::ClassifyEvaluation(arrays.levels.data(), arrays.outcomes.data(), arrays.count, responseValue,
-                                         stopped, r[vandmod::kMue], r[vandmod::kSigma]);
-    e.likelihoodRatio = stats::ComputeLikelihoodRatioBounds(arrays.levels.data(), arrays.outcomes.data(),
-                                                            arrays.count, responseValue, options.confidence,
-                                                            options.probability, r[vandmod::kMue],
-                                                            r[vandmod::kSigma]);
+    const stats::Evaluation evaluation = stats::EvaluateSeries(e.series, settings, ask);
+    std::copy(evaluation.results.begin(), evaluation.results.end(), e.results);
+    e.stopped = evaluation.stopped;
+    e.status = evaluation.status;
+    e.likelihoodRatio = evaluation.likelihoodRatio;
+    const stats::Results& r = evaluation.results;
     if (e.status != stats::EvaluationStatus::Ok) {
         std::fprintf(stderr, "vandmod: status %s: %s\n", stats::StatusName(e.status),
                      stats::StatusExplanation(e.status));
@@ -391,8 +374,8 @@ int Evaluate(const Options& options) {
 
     if (options.json) {
         std::fprintf(results, "{\n");
-        for (int i = 0; i < vandmod::kResultCount; ++i) {
-            std::fprintf(results, "  \"%s\": %s,\n", vandmod::kResultFields[i].name, JsonNumber(r[i]).c_str());
+        for (int i = 0; i < stats::kResultCount; ++i) {
+            std::fprintf(results, "  \"%s\": %s,\n", stats::kResultFields[i].name, JsonNumber(r[i]).c_str());
         }
         std::fprintf(results, "  \"status\": \"%s\",\n  \"likelihoodRatio\": {\n", stats::StatusName(e.status));
         for (std::size_t i = 0; i < std::size(ends); ++i) {
@@ -401,8 +384,8 @@ int Evaluate(const Options& options) {
         }
         std::fprintf(results, "  }\n}\n");
     } else {
-        for (int i = 0; i < vandmod::kResultCount; ++i) {
-            std::fprintf(results, "%-15s %s\n", vandmod::kResultFields[i].name, TextNumber(r[i], separator).c_str());
+        for (int i = 0; i < stats::kResultCount; ++i) {
+            std::fprintf(results, "%-15s %s\n", stats::kResultFields[i].name, TextNumber(r[i], separator).c_str());
         }
         std::fprintf(results, "%-15s %s\n", "status", stats::StatusName(e.status));
         for (const auto& end : ends) {

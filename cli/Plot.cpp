@@ -15,7 +15,7 @@ namespace cli {
 
 namespace {
 
-using namespace vandmod;  // the result fields
+using namespace stats;  // the result fields
 
 // Page layout in pixels: two panels one above the other with the same plot
 // width, and a column on the right for the legends and the results. The left

@@ -6,7 +6,7 @@
 
 #include "stats/EvaluationStatus.h"
 #include "stats/LikelihoodRatioBounds.h"
-#include "interface/ResultFields.h"
+#include "stats/ResultFields.h"
 #include "series/SeriesFile.h"
 
 namespace cli {
@@ -17,7 +17,7 @@ struct Evaluation {
     double lower = 0, upper = 0;
     bool responseIsOne = true;  // polarity: outcome 1 is the response
     double confidence = 90, probability = 90;
-    double results[vandmod::kResultCount] = {};  // in the order of vandmod::ResultField
+    double results[stats::kResultCount] = {};  // in the order of stats::ResultField
     bool stopped = false;  // the user ended a fit that had not settled
     stats::EvaluationStatus status = stats::EvaluationStatus::Ok;
     stats::LikelihoodRatioBounds likelihoodRatio{};

@@ -27,12 +27,11 @@
 #define VANDMOD_FILENO fileno
 #endif
 
-#include "interface/Evaluation.h"
-#include "stats/EvaluationStatus.h"
+#include "stats/Evaluation.h"
 #include "NumberArgument.h"
 #include "Parallel.h"
-#include "interface/ResultFields.h"
 #include "engine/ResultStages.h"
+#include "engine/Vandrix.h"
 #include "series/SeriesFile.h"
 #include "stats/Simulation.h"
 #include "SimulationPlot.h"
@@ -155,7 +154,9 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
         } else if (name == "--shots" || name == "--runs" || name == "--seed" || name == "--threads") {
             if (!ParseCount(value, count)) return name + " needs a whole number, not '" + value + "'";
             if (name == "--shots") {
-                if (count < 1 || count > 500) return "--shots is 1 to 500, not " + value;
+                if (count < 1 || count > static_cast<std::uint64_t>(Vandrix::Capacity)) {
+                    return "--shots is 1 to " + std::to_string(Vandrix::Capacity) + ", not " + value;
+                }
                 o.plan.shots = static_cast<std::int32_t>(count);
                 o.hasShots = true;
             } else if (name == "--runs") {
@@ -204,34 +205,27 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
 bool TruthFromSeries(Options& o) {
     series::Series s;
     std::string error;
-    if (!series::ReadSeries(o.from, 500, "more than 500 shots: a series holds at most 500", s, error)) {
+    if (!series::ReadSeries(o.from, Vandrix::Capacity, "more than 500 shots: a series holds at most 500", s, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    std::vector<double> levels = s.levels;
-    std::vector<std::uint8_t> outcomes = s.outcomes;
-    levels.push_back(0);  // never empty arrays
-    outcomes.push_back(0);
-    const std::int32_t count = static_cast<std::int32_t>(s.levels.size());
-    const std::int32_t polarity = o.plan.responseIsOne ? 1 : 0;
-    double r[vandmod::kResultCount];
-    bool stopped = false;
-    vandmod::EvaluateSeries(
-        [&stopped](const RunawayState&) {
-            stopped = true;
-            return RunawayAnswer::Stop;
-        },
-        levels.data(), outcomes.data(), &count, &o.plan.upper, &o.plan.lower, &o.plan.confidence,
-        &o.plan.probability, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &polarity);
-    const stats::EvaluationStatus status = stats::ClassifyEvaluation(
-        levels.data(), outcomes.data(), count, polarity != 0 ? 1 : 0, stopped, r[vandmod::kMue], r[vandmod::kSigma]);
-    if (status != stats::EvaluationStatus::Ok || !(r[vandmod::kSigmaCorrected] > 0)) {
+    stats::EvaluationSettings settings;
+    settings.lower = o.plan.lower;
+    settings.upper = o.plan.upper;
+    settings.confidence = o.plan.confidence;
+    settings.probability = o.plan.probability;
+    settings.responseIsOne = o.plan.responseIsOne;
+    stats::EvaluationParts parts;
+    parts.likelihoodRatio = false;  // the truth needs Mue and the corrected Sigma only
+    const stats::Evaluation e = stats::EvaluateSeries(s, settings, stats::StopAtOnce, parts);
+    const stats::Results& r = e.results;
+    if (e.status != stats::EvaluationStatus::Ok || !(r[stats::kSigmaCorrected] > 0)) {
         std::fprintf(stderr, "vandmod simulate: %s has no estimate to take as the truth (status %s)\n",
-                     o.from.c_str(), stats::StatusName(status));
+                     o.from.c_str(), stats::StatusName(e.status));
         return false;
     }
-    o.plan.mue = r[vandmod::kMue];
-    o.plan.sigma = r[vandmod::kSigmaCorrected];
+    o.plan.mue = r[stats::kMue];
+    o.plan.sigma = r[stats::kSigmaCorrected];
     return true;
 }
 
@@ -286,7 +280,7 @@ void PrintJson(const Options& o, const stats::SimulationSummary& s) {
     std::printf("{\n  \"runs\": %llu,\n  \"shots\": %d,\n  \"seed\": %llu,\n  \"status\": {",
                 static_cast<unsigned long long>(s.runs), o.plan.shots,
                 static_cast<unsigned long long>(o.plan.seed));
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < stats::kStatusCount; ++k) {
         std::printf("%s\"%s\": %llu", k ? ", " : "", stats::StatusName(static_cast<stats::EvaluationStatus>(k)),
                     static_cast<unsigned long long>(s.statusCount[k]));
     }
@@ -341,7 +335,7 @@ void PrintText(const Options& o, const stats::SimulationSummary& s) {
                 Plain(p.probability).c_str());
 
     std::printf("%-20s %10s %8s\n", "status", "runs", "share");
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < stats::kStatusCount; ++k) {
         const double share = s.runs ? static_cast<double>(s.statusCount[k]) / static_cast<double>(s.runs) : 0;
         std::printf("%-20s %10llu %8s\n", stats::StatusName(static_cast<stats::EvaluationStatus>(k)),
                     static_cast<unsigned long long>(s.statusCount[k]), Percent(share).c_str());

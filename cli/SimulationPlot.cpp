@@ -103,8 +103,8 @@ std::string SimulationPlotSvg(const stats::SimulationPlan& plan, const stats::Si
     std::vector<double> mue, sigma;
     for (const stats::RunResult& r : runs) {
         if (r.status != stats::EvaluationStatus::Ok) continue;
-        mue.push_back(r.mue);
-        sigma.push_back(r.sigma);
+        mue.push_back(r.results[stats::kMue]);
+        sigma.push_back(r.results[stats::kSigma]);
     }
     Histogram(svg, "mue-histogram", "Mue", mue, plan.mue, 60, 100, 430, 300);
     Histogram(svg, "sigma-histogram", "Sigma", sigma, plan.sigma, 490, 100, 860, 300);

@@ -1,5 +1,6 @@
 #include "Vandrix.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -28,3 +29,11 @@ Vandrix::Vandrix()
       SigmaUpper(kNoValue),
       QuantileUpper(kNoValue),
       QuantileLower(kNoValue) {}
+
+void FillSeries(Vandrix& record, const double* levels, const std::uint8_t* outcomes, std::int32_t n) {
+    record.ShotCount = n;
+    if (n > 0) std::memcpy(record.Levels.data(), levels, static_cast<std::size_t>(n) * sizeof(double));
+    for (std::int32_t i = 0; i < n; ++i) {
+        record.Outcomes[i] = outcomes[i] != 0 ? 1 : 0;
+    }
+}

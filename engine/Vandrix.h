@@ -58,4 +58,10 @@ public:
     double QuantileLower;
 };
 
+// Fills the series of a record: ShotCount, the first n levels bit for bit and
+// the first n outcome bytes as codes, 0 for 0 and 1 for any other byte (the
+// engine compares codes with 0, 1 and ResponseValue directly). The caller has
+// checked 0 <= n <= Vandrix::Capacity.
+void FillSeries(Vandrix& record, const double* levels, const std::uint8_t* outcomes, std::int32_t n);
+
 #endif

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/ResultFields.h"
+#include "stats/ResultFields.h"
 #include "series/SeriesFile.h"
 #include "interface/VandMod.h"
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     outcomes.push_back(0);
 
     const double level = next(levels.data(), outcomes.data(), &count, &upper, &lower, &polarity, "English", "");
-    double r[vandmod::kResultCount];
+    double r[stats::kResultCount];
     evaluate(levels.data(), outcomes.data(), &count, &upper, &lower, &confidence, &probability, &r[0], &r[1],
              &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &polarity, "English", "");
 
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     std::printf("Limits:      lower %g, upper %g; a response is outcome %d\n", lower, upper, polarity != 0 ? 1 : 0);
     std::printf("Next level:  %.15g (shot %d)\n\n", level, count + 1);
     std::printf("Evaluation at %g %% confidence, response probability %g %%:\n", confidence, probability);
-    for (int i = 0; i < vandmod::kResultCount; ++i) {
-        std::printf("  %-15s %-12.6g %s\n", vandmod::kResultFields[i].name, r[i], vandmod::kResultFields[i].meaning);
+    for (int i = 0; i < stats::kResultCount; ++i) {
+        std::printf("  %-15s %-12.6g %s\n", stats::kResultFields[i].name, r[i], stats::kResultFields[i].meaning);
     }
 
     // Whether that is an estimate at all, and the likelihood-ratio bounds beside
@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         int result;  // index among the nine results
-    } rows[] = {{"mueUpper", vandmod::kMueUpper},         {"mueLower", vandmod::kMueLower},
-                {"sigmaLower", vandmod::kSigmaLower},     {"sigmaUpper", vandmod::kSigmaUpper},
-                {"quantileUpper", vandmod::kQuantileUpper}, {"quantileLower", vandmod::kQuantileLower}};
+    } rows[] = {{"mueUpper", stats::kMueUpper},         {"mueLower", stats::kMueLower},
+                {"sigmaLower", stats::kSigmaLower},     {"sigmaUpper", stats::kSigmaUpper},
+                {"quantileUpper", stats::kQuantileUpper}, {"quantileLower", stats::kQuantileLower}};
     for (int i = 0; i < 6; ++i) {
         std::printf("  %-31s %12.6g %18.6g\n", rows[i].name, r[rows[i].result], lr[i]);
     }

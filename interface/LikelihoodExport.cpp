@@ -1,13 +1,11 @@
 // BerechneLikelihoodGrenzen: the status of an evaluation and its
 // likelihood-ratio bounds, beside BerechneErgebnis.
 #include <cstring>
-#include <memory>
 
-#include "Boundary.h"
-#include "stats/EvaluationStatus.h"
-#include "stats/LikelihoodRatioBounds.h"
-#include "engine/ResultStages.h"
+#include "CallerInputs.h"
+#include "HostSafety.h"
 #include "VandMod.h"
+#include "stats/Evaluation.h"
 
 namespace {
 
@@ -37,29 +35,17 @@ VANDMOD_API double VANDMOD_CALL BerechneLikelihoodGrenzen(
     double* quantileLower, const std::int32_t* polarity, const char* /*languageName*/, const char* /*folderPath*/) {
     const Outputs outputs{status, {mueUpper, mueLower, sigmaLower, sigmaUpper, quantileUpper, quantileLower}};
     return vandmod::Guarded([&]() -> double {
-        const std::unique_ptr<Vandrix> record = vandmod::ReadEvaluationInputs(
+        const std::optional<vandmod::EvaluationInputs> inputs = vandmod::ReadEvaluationInputs(
             levels, outcomes, count, upperLimit, lowerLimit, confidenceLevel, probabilityLevel, polarity);
-        if (!record) {
+        if (!inputs) {
             outputs.WriteBadInput();
             return 0.0;
         }
-        const std::int32_t n = record->ShotCount;
-
         // The fit of BerechneErgebnis, to tell how it ends. Nobody is asked: a
         // fit that has not settled after 1001 passes stops there, as after No.
-        bool stopped = false;
-        if (n > 0) {
-            stopped = FitMueSigma(*record, [](const RunawayState&) { return RunawayAnswer::Stop; }).Aborted;
-        }
-        const stats::EvaluationStatus fitStatus =
-            stats::ClassifyEvaluation(record->Levels.data(), record->Outcomes.data(), n, record->ResponseValue,
-                                      stopped, record->Mue, record->Sigma);
-        const stats::LikelihoodRatioBounds b =
-            stats::ComputeLikelihoodRatioBounds(record->Levels.data(), record->Outcomes.data(), n,
-                                                record->ResponseValue, record->ConfidenceLevel,
-                                                record->ProbabilityLevel, record->Mue,
-                                                record->Sigma);
-        outputs.Write(static_cast<std::int32_t>(fitStatus),
+        const stats::Evaluation e = stats::EvaluateSeries(inputs->series, inputs->settings, stats::StopAtOnce);
+        const stats::LikelihoodRatioBounds& b = e.likelihoodRatio;
+        outputs.Write(static_cast<std::int32_t>(e.status),
                       {b.mueUpper, b.mueLower, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower});
         return 0.0;
     }, [&] {

@@ -1,8 +1,10 @@
 // BerechneBelastung: the next-level export.
 #include <memory>
 
-#include "Boundary.h"
+#include "CallerInputs.h"
+#include "HostSafety.h"
 #include "VandMod.h"
+#include "engine/Vandrix.h"
 
 using vandmod::kQuietNaN;
 
@@ -28,7 +30,7 @@ VANDMOD_API double VANDMOD_CALL BerechneBelastung(const double* levels, const st
         record->ResponseValue = vandmod::ReadInt32(polarity) != 0 ? 1 : 0;
         record->UpperLimit = vandmod::ReadDouble(upperLimit);
         record->LowerLimit = vandmod::ReadDouble(lowerLimit);
-        vandmod::FillSeries(*record, levels, outcomes, n);
+        FillSeries(*record, levels, outcomes, n);
         record->ComputeNextLevel();
         return record->Levels[n];
     }, [] { return kQuietNaN; });

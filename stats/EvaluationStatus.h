@@ -21,6 +21,7 @@ enum class EvaluationStatus : std::int32_t {
     Stopped = 4,           // the fit did not settle and was stopped at the runaway question
     NotFinite = 5,         // Mue or Sigma not finite for another reason
 };
+constexpr int kStatusCount = 6;  // the statuses above, numbered from 0
 
 // The status as a word: "ok", "empty", "no-overlap", "sigma-not-positive",
 // "stopped", "not-finite".

@@ -7,6 +7,7 @@
 
 #include "numeric/NormalDistribution.h"
 #include "engine/Vandrix.h"
+#include "series/SeriesFile.h"
 
 namespace stats {
 namespace {
@@ -94,37 +95,17 @@ RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
         test->Outcomes[n] = response ? responseValue : static_cast<std::uint8_t>(1 - responseValue);
     }
 
-    // Its evaluation, in a record of its own as BerechneErgebnis builds it.
-    const std::unique_ptr<Vandrix> evaluation(new Vandrix);
-    evaluation->ResponseValue = responseValue;
-    evaluation->LowerLimit = plan.lower;
-    evaluation->UpperLimit = plan.upper;
-    evaluation->ConfidenceLevel = plan.confidence;
-    evaluation->ProbabilityLevel = plan.probability;
-    evaluation->ShotCount = shots;
-    std::copy(test->Levels.begin(), test->Levels.begin() + shots, evaluation->Levels.begin());
-    std::copy(test->Outcomes.begin(), test->Outcomes.begin() + shots, evaluation->Outcomes.begin());
-    bool stopped = false;
-    evaluation->ComputeResult([&stopped](const RunawayState&) {
-        stopped = true;
-        return RunawayAnswer::Stop;
-    });
-
-    RunResult r;
-    const Vandrix& e = *evaluation;
-    r.mue = e.Mue;
-    r.sigma = e.Sigma;
-    r.sigmaCorrected = e.SigmaCorrected;
-    r.mueUpper = e.MueUpper;
-    r.mueLower = e.MueLower;
-    r.sigmaLower = e.SigmaLower;
-    r.sigmaUpper = e.SigmaUpper;
-    r.quantileUpper = e.QuantileUpper;
-    r.quantileLower = e.QuantileLower;
-    r.status = ClassifyEvaluation(e.Levels.data(), e.Outcomes.data(), shots, responseValue, stopped, e.Mue, e.Sigma);
-    r.likelihoodRatio = ComputeLikelihoodRatioBounds(e.Levels.data(), e.Outcomes.data(), shots, responseValue,
-                                                     plan.confidence, plan.probability, e.Mue, e.Sigma);
-    return r;
+    // Its evaluation, as BerechneErgebnis gives it, with nobody to ask.
+    series::Series fired;
+    fired.levels.assign(test->Levels.begin(), test->Levels.begin() + shots);
+    fired.outcomes.assign(test->Outcomes.begin(), test->Outcomes.begin() + shots);
+    EvaluationSettings settings;
+    settings.lower = plan.lower;
+    settings.upper = plan.upper;
+    settings.confidence = plan.confidence;
+    settings.probability = plan.probability;
+    settings.responseIsOne = plan.responseIsOne;
+    return EvaluateSeries(fired, settings, StopAtOnce);
 }
 
 SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunResult>& runs) {
@@ -143,14 +124,16 @@ SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunRes
     for (const RunResult& r : runs) {
         ++s.statusCount[static_cast<int>(r.status)];
         if (r.status != EvaluationStatus::Ok) continue;
-        mue.push_back(r.mue);
-        sigma.push_back(r.sigma);
-        sigmaCorrected.push_back(r.sigmaCorrected);
+        const Results& a = r.results;
+        mue.push_back(a[kMue]);
+        sigma.push_back(a[kSigma]);
+        sigmaCorrected.push_back(a[kSigmaCorrected]);
         const LikelihoodRatioBounds& lr = r.likelihoodRatio;
         // Comparisons with NaN are false: a bound without a value is a miss.
         const bool held[kKindCount][kBoundCount] = {
-            {r.mueLower <= plan.mue && plan.mue <= r.mueUpper, r.sigmaLower <= plan.sigma && plan.sigma <= r.sigmaUpper,
-             s.quantileUpperTruth <= r.quantileUpper, s.quantileLowerTruth >= r.quantileLower},
+            {a[kMueLower] <= plan.mue && plan.mue <= a[kMueUpper],
+             a[kSigmaLower] <= plan.sigma && plan.sigma <= a[kSigmaUpper],
+             s.quantileUpperTruth <= a[kQuantileUpper], s.quantileLowerTruth >= a[kQuantileLower]},
             {lr.mueLower <= plan.mue && plan.mue <= lr.mueUpper,
              lr.sigmaLower <= plan.sigma && plan.sigma <= lr.sigmaUpper, s.quantileUpperTruth <= lr.quantileUpper,
              s.quantileLowerTruth >= lr.quantileLower},

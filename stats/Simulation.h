@@ -24,8 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "EvaluationStatus.h"
-#include "LikelihoodRatioBounds.h"
+#include "Evaluation.h"
 
 namespace stats {
 
@@ -39,14 +38,8 @@ struct SimulationPlan {
     bool responseIsOne = true;                 // the polarity: outcome 1 is the response
 };
 
-// What one run gave: BerechneErgebnis's nine results, the status and the
-// likelihood-ratio bounds.
-struct RunResult {
-    EvaluationStatus status = EvaluationStatus::Empty;
-    double mue = 0, sigma = 0, sigmaCorrected = 0;
-    double mueUpper = 0, mueLower = 0, sigmaLower = 0, sigmaUpper = 0, quantileUpper = 0, quantileLower = 0;
-    LikelihoodRatioBounds likelihoodRatio{};
-};
+// What one run gave: its evaluation, as vandmod evaluate would give it.
+using RunResult = Evaluation;
 
 RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run);
 
@@ -61,7 +54,7 @@ struct Spread {
 
 struct SimulationSummary {
     std::uint64_t runs = 0;
-    std::uint64_t statusCount[6] = {};  // by EvaluationStatus
+    std::uint64_t statusCount[kStatusCount] = {};  // by EvaluationStatus
     Spread mue, sigma, sigmaCorrected;  // over the runs with status ok
     // Share of runs whose bound holds the truth: over the runs with status ok,
     // with its Monte-Carlo standard error, and over all runs, a run without an

@@ -33,7 +33,7 @@ def _header(path):
 
 
 # The nine result names in their order, from the one header that holds them.
-_FIELDS = _header("interface/ResultFields.h")
+_FIELDS = _header("stats/ResultFields.h")
 NAMES = re.findall(r'\{"(\w+)", "', _FIELDS[_FIELDS.index("kResultFields"):])
 # The reference evaluation of the bundled series, from the tests' common header.
 _REFERENCE = _header("tests/common/ReferenceResults.h")

@@ -35,7 +35,7 @@ def _source(path):
 
 # The nine result names in their order, and the reference evaluation of the
 # example series, from the headers the other tests read them from.
-_FIELDS = _source("interface/ResultFields.h")
+_FIELDS = _source("stats/ResultFields.h")
 NAMES = re.findall(r'\{"(\w+)", "', _FIELDS[_FIELDS.index("kResultFields"):])
 REFERENCE = [float(v) for v in re.search(r"kExampleResults\[9\] = \{([^}]*)\}",
                                          _source("tests/common/ReferenceResults.h")).group(1).split(",")]

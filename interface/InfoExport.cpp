@@ -1,7 +1,7 @@
 // ShowInfo: the information dialog export.
-#include "interface/Boundary.h"
-#include "TFInfo.h"
-#include "interface/VandMod.h"
+#include "HostSafety.h"
+#include "VandMod.h"
+#include "dialog/TFInfo.h"
 
 VANDMOD_API std::int32_t VANDMOD_CALL ShowInfo(const char* languageName, const char* /*folderPath*/) {
     // No floating-point guard here: the modal loop runs the host's own window

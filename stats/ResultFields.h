@@ -2,10 +2,12 @@
 // writes them to its output arguments, with the names under which the
 // command-line program prints them (text and JSON), the plot lists them and
 // the tests look them up, and what each one means.
-#ifndef VANDMOD_INTERFACE_RESULT_FIELDS_H
-#define VANDMOD_INTERFACE_RESULT_FIELDS_H
+#ifndef VANDMOD_STATS_RESULT_FIELDS_H
+#define VANDMOD_STATS_RESULT_FIELDS_H
 
-namespace vandmod {
+#include <array>
+
+namespace stats {
 
 enum ResultField { kMue, kSigma, kSigmaCorrected, kMueUpper, kMueLower, kSigmaLower, kSigmaUpper, kQuantileUpper,
                    kQuantileLower, kResultCount };
@@ -14,6 +16,9 @@ struct ResultFieldName {
     const char* name;     // as the output argument is named in VandMod.h
     const char* meaning;  // one line for a reader of the output
 };
+
+// The nine values themselves, indexed by ResultField.
+using Results = std::array<double, kResultCount>;
 
 inline constexpr ResultFieldName kResultFields[kResultCount] = {
     {"mue", "mean of the response curve"},
@@ -27,6 +32,6 @@ inline constexpr ResultFieldName kResultFields[kResultCount] = {
     {"quantileLower", "lower bound of the level at response probability 100 - P"},
 };
 
-}  // namespace vandmod
+}  // namespace stats
 
 #endif

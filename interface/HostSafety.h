@@ -1,20 +1,14 @@
-// What every export does at the line between the host and the engine.
+// What every export does to keep its host safe.
 //
 // The host is a spreadsheet process holding the user's unsaved work, so nothing
 // may leave an export but its result: no C++ exception, no floating-point trap,
-// no change to the caller's floating-point state. Caller memory is read through
-// memcpy because a 32-bit host aligns doubles only to 4 bytes.
-#ifndef VANDMOD_INTERFACE_BOUNDARY_H
-#define VANDMOD_INTERFACE_BOUNDARY_H
+// no change to the caller's floating-point state. (Reading the caller's
+// arguments is interface/CallerInputs.h.)
+#ifndef VANDMOD_INTERFACE_HOST_SAFETY_H
+#define VANDMOD_INTERFACE_HOST_SAFETY_H
 
 #include <cfenv>
-#include <cstdint>
-#include <cstring>
 #include <limits>
-#include <memory>
-#include <new>
-
-#include "engine/Vandrix.h"
 
 namespace vandmod {
 
@@ -67,34 +61,6 @@ private:
     std::fenv_t saved_;
 #endif
 };
-
-inline double ReadDouble(const double* p) {
-    double value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-inline std::int32_t ReadInt32(const std::int32_t* p) {
-    std::int32_t value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-// Fills the series of a fresh record: ShotCount, the first n levels bit for bit
-// and the first n outcome bytes as codes 0 or 1. The caller has checked
-// 0 <= n <= Vandrix::Capacity.
-void FillSeries(Vandrix& record, const double* levels, const std::uint8_t* outcomes, std::int32_t n);
-
-// The inputs of an evaluation (BerechneErgebnis and the exports beside it) in a
-// fresh record: polarity, limits, percent levels and the series, every one of
-// them read before the caller writes any output, so an output that shares
-// memory with an input cannot change the calculation. Null when an input
-// pointer is null, the count lies outside 0..Vandrix::Capacity (the arrays are
-// then not read) or there is no memory for the record.
-std::unique_ptr<Vandrix> ReadEvaluationInputs(const double* levels, const std::uint8_t* outcomes,
-                                              const std::int32_t* count, const double* upperLimit,
-                                              const double* lowerLimit, const double* confidenceLevel,
-                                              const double* probabilityLevel, const std::int32_t* polarity);
 
 // Runs body() and turns anything it throws into onFailure(), whose result the
 // export returns instead, so no exception crosses into the host.
