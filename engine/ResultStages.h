@@ -1,5 +1,11 @@
-// The two stages of Vandrix::ComputeResult, open to the tests so that each can
-// be checked on its own worked example.
+// The engine's evaluation in its two stages, and the rules they rest on that
+// callers beyond the engine share.
+//
+// Vandrix::ComputeResult runs the stages in order, and every evaluation goes
+// through it (stats/Evaluation.h); the stages are public so that each can be
+// checked on its own worked example and the fit timed alone. PercentInRange is
+// public because everything that takes a percent level (the likelihood-ratio
+// bounds, the command line) accepts exactly the levels the evaluation accepts.
 #ifndef VANDMOD_ENGINE_RESULT_STAGES_H
 #define VANDMOD_ENGINE_RESULT_STAGES_H
 
