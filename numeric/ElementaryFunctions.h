@@ -21,9 +21,10 @@
 
 namespace numeric {
 
-// e^x. 1 for +-0, +0 for -inf and below -745.14 (where e^x < 2^-1075),
-// +inf for +inf and above 709.78, NaN for NaN; subnormal results from about
-// -708.4 down, rounded on the subnormal grid.
+// e^x. 1 for +-0, +0 for -inf and from -745.1332191019412 down (where
+// e^x < 2^-1075), +inf for +inf and above 709.782712893384 (where e^x rounds
+// beyond DBL_MAX), NaN for NaN; subnormal results from about -708.4 down,
+// rounded on the subnormal grid.
 double Exp(double x);
 
 // y[i] = Exp(x[i]) for i < count, the same bits, two arguments at a time;

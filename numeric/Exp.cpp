@@ -57,8 +57,8 @@
 // relative from a midpoint; near 0, where e^x ~ 1 + x + x^2/2, the closest are
 // about 2^-107 (x ~ 2^-53).
 //
-// Outside the reduction: 1 for |x| < 2^-54 (e^x rounds to 1 there), +inf from
-// 709.79 (above log(DBL_MAX)), +0 from -745.14 down (e^x < 2^-1075 there).
+// Outside the reduction: 1 for |x| < 2^-54 (e^x rounds to 1 there), +inf and
+// +0 beyond the exact cut-offs of ElementaryKernels.h (709.78... and -745.13...).
 //
 // MEASURED against MPFR's correctly rounded results (tests/numeric/
 // ElementaryFunctionsTest.cpp; the numbers in brackets with
@@ -201,7 +201,7 @@ bool ExpSecondStage(double x, double* result) {
 }  // namespace detail
 
 double Exp(double x) {
-    if (std::fabs(x) < 512) {  // false for NaN
+    if (std::fabs(x) < detail::kExpFastStageLimit) {  // false for NaN
         const detail::FirstStage y = detail::FastStage(x);
         if (y.hi + y.lo * detail::kExpFastRoundingFactor == y.hi) {
             return y.hi * detail::PowerOfTwo(y.exponent);  // |exponent| <= 739: a normal double, exact
@@ -210,10 +210,10 @@ double Exp(double x) {
     if (x != x) {
         return x + x;
     }
-    if (x >= 709.79) {
+    if (x > detail::kExpLargestFiniteArgument) {
         return std::numeric_limits<double>::infinity();
     }
-    if (x <= -745.14) {
+    if (x <= detail::kExpLargestZeroArgument) {
         return 0.0;
     }
     if (std::fabs(x) < 0x1p-54) {

@@ -34,7 +34,7 @@ void ExpEach(const double* x, double* y, std::size_t count) {
     std::size_t i = 0;
     for (; i + 1 < count; i += 2) {
         const double x0 = x[i], x1 = x[i + 1];  // both read before y, which may be x, is written
-        if (!(std::fabs(x0) < 512 && std::fabs(x1) < 512)) {
+        if (!(std::fabs(x0) < kExpFastStageLimit && std::fabs(x1) < kExpFastStageLimit)) {
             y[i] = Exp(x0);
             y[i + 1] = Exp(x1);
             continue;
