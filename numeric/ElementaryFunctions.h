@@ -11,9 +11,9 @@
 // rest (one random argument in 5 million for exp, in 650,000 for log), an
 // exact-integer one accurate to 2^-200, beyond the known worst cases of these
 // functions in double precision. Exp puts a stage in plain doubles in front
-// (error below 2^-61.4, |x| < 512), which decides 99 arguments in 100 at the
-// cost of the C library's exp.
-// The sources state the methods and the measured results.
+// (error below 2^-61.4, |x| < 512), which decides 99 arguments in 100.
+// The sources state the methods and the measured accuracy;
+// tests/bench/ElementaryBench.cpp measures the speed.
 #ifndef VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
 #define VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
 

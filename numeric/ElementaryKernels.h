@@ -44,7 +44,7 @@ void ExpFastSums(Real x, Real shifted, Real hi, Real lo, Real& u, Real& e) {
     constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120;
     const Real kd = shifted - kExpFastBiasedShift;
     const Real r = (x - kd * kExpFastStep1) - kd * kExpFastStep2;
-    // Estrin's scheme: q is ready 16 cycles after r, not 24.
+    // Estrin's scheme: q is 4 dependent operations away from r, not Horner's 7.
     const Real r2 = r * r;
     const Real q = r2 * (0.5 + r * c3) + (r2 * r2) * (c4 + r * c5);
     const Real s = hi * r + (lo + hi * q);

@@ -77,13 +77,10 @@
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
 // Fast stage: largest relative error 2^-61.98 in 2,000,000 arguments (bound
 // 2^-61.48), 0.69 % declined. First stage: largest relative error 2^-79.6 in
-// 1,000,000 arguments (bound 2^-76). It decides all but 26 of 2^27 random arguments of the engine's ranges
-// (one in 5 million); the hard cases above all reach the second stage except
-// 142 of the subnormal ones, whose 2^-40 ulp is 2^-54 relative or more. Time
-// (tests/bench/ElementaryBench.cpp, this 2-core machine): 4.3-4.7 ns a call on
-// [-40, 0], glibc's exp (its FMA variant here) 4.5-4.8 ns; 10.4 ns on [-745, 710],
-// where arguments beyond 512 in size take the double-double stage (19-20 ns),
-// glibc 6.4 ns; the second stage 2.3 us.
+// 1,000,000 arguments (bound 2^-76). It decides all but 26 of 2^27 random
+// arguments of the engine's ranges (one in 5 million); the hard cases above all
+// reach the second stage except 142 of the subnormal ones, whose 2^-40 ulp is
+// 2^-54 relative or more.
 #include <cmath>
 #include <cstdint>
 #include <limits>

@@ -8,10 +8,6 @@
 // Two-lane doubles are the vector extension of GCC and Clang: SSE2 on the
 // i686 and x86-64 builds (part of their baseline), NEON on 64-bit ARM, and
 // plain scalar code on a target without such registers.
-//
-// Time (tests/bench/ElementaryBench.cpp, this 2-core machine): 3.5 ns an
-// argument on [-40, 0] (Exp 4.3 ns a call, glibc's exp 4.5 ns); 8.3 ns on
-// [-745, 710], where a pair with an argument beyond 512 in size takes Exp.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
