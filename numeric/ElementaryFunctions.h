@@ -11,9 +11,9 @@
 // rest (one random argument in 5 million for exp, in 650,000 for log), an
 // exact-integer one accurate to 2^-200, beyond the known worst cases of these
 // functions in double precision. Exp puts a stage in plain doubles in front
-// (error below 2^-61.4, |x| < 512), which decides 99 arguments in 100 at the
-// cost of the C library's exp.
-// The sources state the methods and the measured results.
+// (error below 2^-61.4, |x| < 512), which decides 99 arguments in 100.
+// The sources state the methods and the measured accuracy;
+// tests/bench/ElementaryBench.cpp measures the speed.
 #ifndef VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
 #define VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H
 
@@ -21,9 +21,10 @@
 
 namespace numeric {
 
-// e^x. 1 for +-0, +0 for -inf and below -745.14 (where e^x < 2^-1075),
-// +inf for +inf and above 709.78, NaN for NaN; subnormal results from about
-// -708.4 down, rounded on the subnormal grid.
+// e^x. 1 for +-0, +0 for -inf and from -745.1332191019412 down (where
+// e^x < 2^-1075), +inf for +inf and above 709.782712893384 (where e^x rounds
+// beyond DBL_MAX), NaN for NaN; subnormal results from about -708.4 down,
+// rounded on the subnormal grid.
 double Exp(double x);
 
 // y[i] = Exp(x[i]) for i < count, the same bits, two arguments at a time;

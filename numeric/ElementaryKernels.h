@@ -18,11 +18,13 @@ struct FirstStage {
     int exponent;
 };
 
-// Exp's fast stage, |x| < 2^9: hi + lo (the sum exact, |lo| <= ulp(hi)/2)
-// times 2^exponent within kExpFastStageError of e^x, relative. hi is then the
-// correctly rounded result when hi + lo kExpFastRoundingFactor rounds to hi
-// (the factor leaves 2^-7.01 of the half gap next to hi, at least 2^-54 hi; the
-// error takes at most 2^-7.48 of it); that decides about 99 arguments in 100.
+// Exp's fast stage, |x| < kExpFastStageLimit: hi + lo (the sum exact,
+// |lo| <= ulp(hi)/2) times 2^exponent within kExpFastStageError of e^x,
+// relative. hi is then the correctly rounded result when hi + lo
+// kExpFastRoundingFactor rounds to hi (the factor leaves 2^-7.01 of the half
+// gap next to hi, at least 2^-54 hi; the error takes at most 2^-7.48 of it);
+// that decides about 99 arguments in 100.
+constexpr double kExpFastStageLimit = 0x1p+9;
 constexpr double kExpFastStageError = 0x1.7p-62;
 constexpr double kExpFastRoundingFactor = 1 + 0x1p-7;
 FirstStage ExpFastStage(double x);
@@ -42,7 +44,7 @@ void ExpFastSums(Real x, Real shifted, Real hi, Real lo, Real& u, Real& e) {
     constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120;
     const Real kd = shifted - kExpFastBiasedShift;
     const Real r = (x - kd * kExpFastStep1) - kd * kExpFastStep2;
-    // Estrin's scheme: q is ready 16 cycles after r, not 24.
+    // Estrin's scheme: q is 4 dependent operations away from r, not Horner's 7.
     const Real r2 = r * r;
     const Real q = r2 * (0.5 + r * c3) + (r2 * r2) * (c4 + r * c5);
     const Real s = hi * r + (lo + hi * q);
@@ -52,8 +54,14 @@ void ExpFastSums(Real x, Real shifted, Real hi, Real lo, Real& u, Real& e) {
 // E from those low 32 bits.
 inline int ExpFastExponent(std::uint32_t biasedK) { return static_cast<int>(biasedK >> 9) - (1 << 15); }
 
-// Exp's general range: 2^-54 <= |x|, -745.14 < x < 709.79 (outside it the
-// result is 1, +0 or +inf, or x is NaN).
+// Exp's general range: 2^-54 <= |x|, kExpLargestZeroArgument < x <=
+// kExpLargestFiniteArgument (outside it the result is 1, +0 or +inf, or x is
+// NaN). Above the first (709.782712893384), e^x lies beyond 2^1024 (1 - 2^-54),
+// the midpoint between DBL_MAX and 2^1024; from the second (-745.1332191019412)
+// down, below 2^-1075, half the smallest subnormal. Each is the largest double
+// below the logarithm of its bound.
+constexpr double kExpLargestFiniteArgument = 0x1.62e42fefa39efp+9;
+constexpr double kExpLargestZeroArgument = -0x1.74910d52d3052p+9;
 constexpr double kExpFirstStageError = 0x1p-76;
 FirstStage ExpFirstStage(double x);
 // The correctly rounded e^x from the first stage, or false when its error

@@ -1,6 +1,6 @@
 // Tables and constants of the correctly rounded Exp, Log and Log1p
 // (ElementaryFunctions.h). Internal. The values are in ElementaryTables.cpp,
-// written by tests/numeric/GenerateElementaryTables.cpp with MPFR and checked
+// written by numeric/generate/GenerateElementaryTables.cpp with MPFR and checked
 // entry by entry against MPFR by tests/numeric/ElementaryFunctionsTest.cpp.
 //
 // Conventions: a pair {hi, lo} is the value v as hi = RN(v), lo = RN(v - hi)

@@ -57,8 +57,8 @@
 // relative from a midpoint; near 0, where e^x ~ 1 + x + x^2/2, the closest are
 // about 2^-107 (x ~ 2^-53).
 //
-// Outside the reduction: 1 for |x| < 2^-54 (e^x rounds to 1 there), +inf from
-// 709.79 (above log(DBL_MAX)), +0 from -745.14 down (e^x < 2^-1075 there).
+// Outside the reduction: 1 for |x| < 2^-54 (e^x rounds to 1 there), +inf and
+// +0 beyond the exact cut-offs of ElementaryKernels.h (709.78... and -745.13...).
 //
 // MEASURED against MPFR's correctly rounded results (tests/numeric/
 // ElementaryFunctionsTest.cpp; the numbers in brackets with
@@ -77,13 +77,10 @@
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
 // Fast stage: largest relative error 2^-61.98 in 2,000,000 arguments (bound
 // 2^-61.48), 0.69 % declined. First stage: largest relative error 2^-79.6 in
-// 1,000,000 arguments (bound 2^-76). It decides all but 26 of 2^27 random arguments of the engine's ranges
-// (one in 5 million); the hard cases above all reach the second stage except
-// 142 of the subnormal ones, whose 2^-40 ulp is 2^-54 relative or more. Time
-// (tests/bench/ElementaryBench.cpp, this 2-core machine): 4.3-4.7 ns a call on
-// [-40, 0], glibc's exp (its FMA variant here) 4.5-4.8 ns; 10.4 ns on [-745, 710],
-// where arguments beyond 512 in size take the double-double stage (19-20 ns),
-// glibc 6.4 ns; the second stage 2.3 us.
+// 1,000,000 arguments (bound 2^-76). It decides all but 26 of 2^27 random
+// arguments of the engine's ranges (one in 5 million); the hard cases above all
+// reach the second stage except 142 of the subnormal ones, whose 2^-40 ulp is
+// 2^-54 relative or more.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -201,7 +198,7 @@ bool ExpSecondStage(double x, double* result) {
 }  // namespace detail
 
 double Exp(double x) {
-    if (std::fabs(x) < 512) {  // false for NaN
+    if (std::fabs(x) < detail::kExpFastStageLimit) {  // false for NaN
         const detail::FirstStage y = detail::FastStage(x);
         if (y.hi + y.lo * detail::kExpFastRoundingFactor == y.hi) {
             return y.hi * detail::PowerOfTwo(y.exponent);  // |exponent| <= 739: a normal double, exact
@@ -210,10 +207,10 @@ double Exp(double x) {
     if (x != x) {
         return x + x;
     }
-    if (x >= 709.79) {
+    if (x > detail::kExpLargestFiniteArgument) {
         return std::numeric_limits<double>::infinity();
     }
-    if (x <= -745.14) {
+    if (x <= detail::kExpLargestZeroArgument) {
         return 0.0;
     }
     if (std::fabs(x) < 0x1p-54) {

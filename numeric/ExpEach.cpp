@@ -8,10 +8,6 @@
 // Two-lane doubles are the vector extension of GCC and Clang: SSE2 on the
 // i686 and x86-64 builds (part of their baseline), NEON on 64-bit ARM, and
 // plain scalar code on a target without such registers.
-//
-// Time (tests/bench/ElementaryBench.cpp, this 2-core machine): 3.5 ns an
-// argument on [-40, 0] (Exp 4.3 ns a call, glibc's exp 4.5 ns); 8.3 ns on
-// [-745, 710], where a pair with an argument beyond 512 in size takes Exp.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +30,7 @@ void ExpEach(const double* x, double* y, std::size_t count) {
     std::size_t i = 0;
     for (; i + 1 < count; i += 2) {
         const double x0 = x[i], x1 = x[i + 1];  // both read before y, which may be x, is written
-        if (!(std::fabs(x0) < 512 && std::fabs(x1) < 512)) {
+        if (!(std::fabs(x0) < kExpFastStageLimit && std::fabs(x1) < kExpFastStageLimit)) {
             y[i] = Exp(x0);
             y[i + 1] = Exp(x1);
             continue;

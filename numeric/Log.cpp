@@ -56,9 +56,7 @@
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
 // First stage: largest relative error 2^-77.8 in 1,000,000 arguments (bound
 // 2^-73). It decides all but 199 of 2^27 random arguments of (0, 1] and
-// [1, 1e6] (one in 670,000); every hard case reaches the second stage. Time
-// (tests/bench/ElementaryBench.cpp, this 2-core machine): 20 ns a call,
-// glibc's log 3.8-3.9 ns; the second stage 1.6 us.
+// [1, 1e6] (one in 670,000); every hard case reaches the second stage.
 #include <cmath>
 #include <limits>
 

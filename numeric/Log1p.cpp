@@ -32,8 +32,7 @@
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
 // First stage: largest relative error 2^-77.5 for |x| < 2^-8, 2^-82 beyond, in
 // 1,000,000 arguments each (bound 2^-73); one random argument in 650,000 reaches
-// the second stage, every hard case does. Time: 17.5-21 ns a call, glibc's
-// log1p 3.8-5.2 ns.
+// the second stage, every hard case does.
 #include <cmath>
 #include <limits>
 

@@ -13,7 +13,7 @@
 // coefficients dominates. Measured peak errors of the pieces alone (MPFR
 // reference, 3000 to 20000 samples): x a/b 2.8 ulp, c/d 3.9 ulp, the far form's
 // 1/sqrt(2 pi) - z p/q 1.0 ulp. Evaluating c/d with compensated Horner sums
-// brought it only to 2.1 ulp (the coefficients' own rounding) at seven times
+// brought it only to 2.1 ulp (the coefficients' own rounding) at several times
 // the cost, so it is not done.
 //
 // exp(-y^2/2) is not taken as exp of the rounded -y^2/2: for y near 38 that

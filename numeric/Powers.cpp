@@ -29,8 +29,7 @@
 //   Cube: exact ties (all 27,040 odd x in [2^(53/3), 2^18), scaled)  30,903     0
 //   Cube: exact path alone, random                200,000                       0
 //   Square: random bit patterns                   200,000 [2,000,000]           0
-// Every exact tie takes the exact path. Time (tests/bench/ElementaryBench.cpp):
-// Cube 4.4 ns a call, std::pow(x, 3) 11.6 ns; Square as x * x, 1.1 ns.
+// Every exact tie takes the exact path.
 #include <cmath>
 #include <cstdint>
 #include <limits>

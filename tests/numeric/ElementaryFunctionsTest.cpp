@@ -364,9 +364,10 @@ void ExpectAllCorrect(const Function& f, const std::vector<double>& xs) {
 }
 
 TEST(Elementary, EdgesAreCorrectlyRounded) {
-    // e^x: largest finite result (709.78), overflow cut (709.79), the normal
-    // range's end (log 2^-1022 = -708.40), rounding to 0 (log 2^-1075 = -745.13),
-    // the cut at -745.14, the 1.0 shortcut (2^-54) and the tables' joints.
+    // e^x: largest finite result (709.78, the overflow cut), a point beyond it
+    // (709.79), the normal range's end (log 2^-1022 = -708.40), rounding to 0
+    // (log 2^-1075 = -745.13, the cut to +0), a point beyond it (-745.14), the
+    // 1.0 shortcut (2^-54) and the tables' joints.
     ExpectAllCorrect(kExp, WithNeighbours({0x1.62e42fefa39efp+9, 709.79, 0x1.6232bdd7abcd2p+9, 0x1.74910d52d3051p+9,
                                            0x1.74910d52d3052p+9, 745.14, 0x1p-54, 0x1p-53, 0x1p-52, 1.0,
                                            0x1.62e42fefa39efp-8, 0x1.62e42fefa39efp-9, 0.5, 2.0, 1e-300, kSmallest,

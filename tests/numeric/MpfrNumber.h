@@ -1,5 +1,6 @@
 // An MPFR number that frees itself, for the reference values of the numeric
-// tests and the tools beside them. Each file picks its default precision:
+// tests, the search for hard cases beside them and the table generator in
+// numeric/generate/. Each file picks its default precision:
 //
 //   using Big = mpfr_number::Big<256>;
 //   Big x(0.5), y;                  // 256 bits; x holds 0.5 exactly
