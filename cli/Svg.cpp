@@ -5,6 +5,9 @@
 
 namespace cli {
 
+namespace {
+
+// Text as XML character data or attribute value.
 std::string Escape(const std::string& text) {
     std::string out;
     for (const char c : text) {
@@ -18,6 +21,8 @@ std::string Escape(const std::string& text) {
     }
     return out;
 }
+
+}  // namespace
 
 std::string Format(const char* format, double value) {
     char text[64];
@@ -67,11 +72,6 @@ Svg::Svg(double width, double height, const std::string& title) {
 std::string Svg::Finish() {
     Close("svg");
     return std::move(text_);
-}
-
-Svg& Svg::operator<<(const std::string& markup) {
-    text_ += markup;
-    return *this;
 }
 
 void Svg::Open(const char* tag, const Attributes& attributes) {

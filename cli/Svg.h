@@ -10,9 +10,6 @@ namespace cli {
 // The document's font size; text without one of its own has it.
 constexpr double kFontSize = 12;
 
-// Text as XML character data or attribute value.
-std::string Escape(const std::string& text);
-
 // A number by a printf format with one double, never written "-0".
 std::string Format(const char* format, double value);
 
@@ -48,9 +45,6 @@ public:
 
     // Closes the document and returns it.
     std::string Finish();
-
-    // Raw markup, such as a path's data.
-    Svg& operator<<(const std::string& markup);
 
     void Open(const char* tag, const Attributes& attributes);  // <tag ...> on its own line
     void Close(const char* tag);
