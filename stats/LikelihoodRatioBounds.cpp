@@ -68,6 +68,7 @@ public:
     std::vector<double> x;  // standardised levels
     std::vector<double> s;  // +1 response, -1 non-response
     int responses = 0;
+    OutcomeEdges edges;     // of the standardised levels
 
     int Count() const { return static_cast<int>(x.size()); }
 
@@ -293,15 +294,10 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
         // Supremum as Sigma -> 0: every shot classified by a threshold. Only
         // shots at a level holding both outcomes keep a probability, at best
         // the share of responses there.
-        double lowestResponse = kInf, highestNonResponse = -kInf;
-        for (int i = 0; i < shots.Count(); ++i) {
-            if (shots.s[i] > 0) lowestResponse = std::min(lowestResponse, shots.x[i]);
-            else highestNonResponse = std::max(highestNonResponse, shots.x[i]);
-        }
         int r = 0, k = 0;
-        if (lowestResponse == highestNonResponse) {
+        if (shots.edges.lowestResponse == shots.edges.highestNonResponse) {
             for (int i = 0; i < shots.Count(); ++i) {
-                if (shots.x[i] == lowestResponse) (shots.s[i] > 0 ? r : k)++;
+                if (shots.x[i] == shots.edges.lowestResponse) (shots.s[i] > 0 ? r : k)++;
             }
         }
         const double p = r + k > 0 ? static_cast<double>(r) / (r + k) : 0;
@@ -324,13 +320,9 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
     // until it gains and keeps b positive. They start from the zone where the
     // outcomes mix, Mue in its middle and Sigma half its width: far closer
     // to the maximum than the range of all levels when a test has homed in.
-    double lowestResponse = kInf, highestNonResponse = -kInf;
-    for (int i = 0; i < shots.Count(); ++i) {
-        if (shots.s[i] > 0) lowestResponse = std::min(lowestResponse, shots.x[i]);
-        else highestNonResponse = std::max(highestNonResponse, shots.x[i]);
-    }
-    double b = 2 / (highestNonResponse - lowestResponse);  // overlap: positive and finite
-    a = -0.5 * (highestNonResponse + lowestResponse) * b;
+    const OutcomeEdges& edges = shots.edges;
+    double b = 2 / (edges.highestNonResponse - edges.lowestResponse);  // overlap: positive and finite
+    a = -0.5 * (edges.highestNonResponse + edges.lowestResponse) * b;
     // A fit the caller has (in these units) is closer still.
     if (std::isfinite(mueGuess) && sigmaGuess > 0 && std::isfinite(1 / sigmaGuess) &&
         std::isfinite(mueGuess / sigmaGuess)) {
@@ -524,6 +516,10 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
         shots.s.push_back(response ? 1.0 : -1.0);
         shots.responses += response ? 1 : 0;
     }
+    // Whether the outcomes overlap is decided on the caller's levels, as the
+    // evaluation status decides it; the edges the search works with are those
+    // of the standardised levels, where two close levels may have merged.
+    shots.edges = FindOutcomeEdges(shots.x.data(), outcomes, count, responseValue);
     const bool overlap = OutcomesOverlap(levels, outcomes, count, responseValue);
 
     const double q = numeric::ChiSquare1Quantile(confidence * 0.01);
@@ -534,13 +530,9 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
     // The gap between the outcomes (no overlap), where Sigma -> 0 puts Mue.
     double gapBelow = -1, gapAbove = 1;
     if (m.kind == Maximum::Separated) {
-        double lowestResponse = kInf, highestNonResponse = -kInf;
-        for (int i = 0; i < shots.Count(); ++i) {
-            if (shots.s[i] > 0) lowestResponse = std::min(lowestResponse, shots.x[i]);
-            else highestNonResponse = std::max(highestNonResponse, shots.x[i]);
-        }
-        gapBelow = std::isfinite(highestNonResponse) ? highestNonResponse : lowestResponse - 1;
-        gapAbove = std::isfinite(lowestResponse) ? lowestResponse : highestNonResponse + 1;
+        const OutcomeEdges& edges = shots.edges;
+        gapBelow = std::isfinite(edges.highestNonResponse) ? edges.highestNonResponse : edges.lowestResponse - 1;
+        gapAbove = std::isfinite(edges.lowestResponse) ? edges.lowestResponse : edges.highestNonResponse + 1;
     }
 
     // Mue, x_P and x_(1-P): level-like, with binomial limits at both ends.
