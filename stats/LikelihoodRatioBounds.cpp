@@ -45,6 +45,57 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFarLevel = 1e250;
 constexpr double kFarLogSigma = 690;
 
+// Where the supremum is the constant model (Sigma infinite), this many
+// half-ranges stands for infinitely far: a Mue this far out, or a Sigma this
+// large, with the other parameter at its best, gives every shot a response
+// probability within a few millionths of the share of responses, so the
+// log-likelihood is within a few millionths per shot of its supremum. That is
+// inside every region (q / 2 > 0.2) for any series of under 10000 shots, and
+// any point inside serves as the start: the ends found from it do not depend
+// on it beyond rounding.
+constexpr double kFarStandIn = 1e6;
+
+// Caps on the iterations. Each loop also stops by its own test; the caps only
+// bound the work where that test is slow to come.
+//
+// Newton steps to a maximum along a line, from the last maximiser. Where log
+// Phi is curved they converge quadratically, mostly in under ten steps; a
+// bracket Newton cannot use is halved, and 37 halvings take one as wide as t
+// to the relative tolerance 1e-11. Where the maximum lies with every shot far
+// in a tail of Phi, f is exponentially flat and Newton creeps by about 1 / eta
+// a step: by this cap f' had fallen below 1e-80 in every such series tried, so
+// f is its maximum to far below the rounding of the level it is compared
+// with. (The only others to reach the cap were points far outside the region,
+// with f far below the level.)
+constexpr int kLineNewtonSteps = 200;
+// Steps out from inside a region to a point beyond its end. Each step is at
+// least twice the one before, so even from the smallest positive double
+// (2^-1074) it passes twice kFarLevel (< 2^832) within 1906 steps and the end
+// is reported unbounded before this cap.
+constexpr int kStepOutSteps = 2000;
+// Newton steps on an end between an inside and an outside point. Each either
+// halves the bracket or is at most half the step before the last, so 74 steps
+// take a bracket no wider than |theta| to the tolerance 1e-11 |theta|. The
+// bracket is the last step out, at most 16 times the one before, so it is
+// wider than |theta| only when the start lay far out: from kFarStandIn that
+// adds 2 log2(1e6) = 40 steps. The series tried needed at most 44.
+constexpr int kEndRefineSteps = 200;
+// Damped Newton steps in (a, b) to the maximum of the concave log-likelihood,
+// from the zone where the outcomes mix or the caller's fit. Every step gains;
+// once near the maximum they converge quadratically, and the series tried
+// needed at most a dozen: the cap is over ten times that.
+constexpr int kMaximumNewtonSteps = 200;
+// Halvings of one such step until it gains. A step that gains nothing even at
+// 2^-40 (1e-12) of its length points nowhere l can resolve from its rounding:
+// the point is taken as the maximum, as a step under the 1e-7 of the Newton
+// stop test would be.
+constexpr int kStepHalvings = 40;
+// Newton steps on the two equations of a touching end from the Wald
+// ellipse. From that start they converge quadratically, in the series tried
+// within 27 steps; when they have not by this cap the end is searched along
+// the profile instead, so the cap costs time, never a result.
+constexpr int kTouchingNewtonSteps = 40;
+
 // Sum over the shots of log Phi(eta_i), eta_i = s_i ((A + B x_i) + t (C + D x_i)),
 // with its first two derivatives in t and the sums the envelope derivatives
 // need.
@@ -160,7 +211,7 @@ LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounde
 
     double t = std::isfinite(start) && (!lowerBounded || start > 0) ? start : 1.0;
     LineSums sums = shots.Sum(line, t);
-    for (int iteration = 0; iteration < 200; ++iteration) {
+    for (int iteration = 0; iteration < kLineNewtonSteps; ++iteration) {
         if (sums.d1 > 0) lo = t;
         else if (sums.d1 < 0) hi = t;
         else break;
@@ -233,7 +284,7 @@ double FindEnd(Profile& profile, double level, double inside, int direction, dou
     double step = firstStep;
     double out = kNaN;
     ProfilePoint atOut{};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kStepOutSteps; ++i) {
         double theta = in + direction * step;
         if (!(std::fabs(theta) < far)) {
             if (std::fabs(in) >= far) return direction * kInf;
@@ -260,7 +311,7 @@ double FindEnd(Profile& profile, double level, double inside, int direction, dou
     double theta = out;
     ProfilePoint p = atOut;
     double stepBefore = std::fabs(out - in), newtonStep = stepBefore;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kEndRefineSteps; ++i) {
         const double low = std::min(in, out), high = std::max(in, out);
         double next = p.slope != 0 ? theta - (p.g - level) / p.slope : kNaN;
         if (!(next > low && next < high) || std::fabs(2 * (p.g - level)) > std::fabs(stepBefore * p.slope)) {
@@ -340,7 +391,7 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
     };
     double l, g[2], h[3];
     evaluate(a, b, l, g, h);
-    for (int iteration = 0; iteration < 200; ++iteration) {
+    for (int iteration = 0; iteration < kMaximumNewtonSteps; ++iteration) {
         const double det = h[0] * h[2] - h[1] * h[1];
         const bool newton = h[0] < 0 && det > 0;
         double da, db;
@@ -364,7 +415,7 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
         double scale = 1;
         while (b + scale * db <= 0) scale *= 0.5;
         double lNext = -kInf, gNext[2], hNext[3];
-        for (int halving = 0; halving < 40; ++halving) {
+        for (int halving = 0; halving < kStepHalvings; ++halving) {
             evaluate(a + scale * da, b + scale * db, lNext, gNext, hNext);
             if (lNext >= l) break;
             scale *= 0.5;
@@ -427,7 +478,7 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
     double a = m.a + reach * va, b = m.b + reach * vb;
     if (!(b > 0)) b = 0.5 * m.b;
 
-    for (int iteration = 0; iteration < 40; ++iteration) {
+    for (int iteration = 0; iteration < kTouchingNewtonSteps; ++iteration) {
         const Derivatives d = shots.AtPoint(a, b);
         const double f1 = d.l - level;
         double f2, f2a, f2b;
@@ -468,7 +519,7 @@ double InsideLevel(Profile& profile, const Maximum& m, double limitUp, double li
     std::vector<double> candidates;
     if (m.kind == Maximum::Flat) {
         // The supremum lies towards the end whose binomial limit is higher.
-        candidates = {limitUp >= limitDown ? 1e6 : -1e6};
+        candidates = {limitUp >= limitDown ? kFarStandIn : -kFarStandIn};
     } else {
         // Sigma -> 0 with the threshold in the gap between the outcomes, or
         // just beside a level that holds both.
@@ -575,7 +626,7 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
             inside = -numeric::Log(m.b);
             error = WaldError(m, 0, -1 / m.b);  // of log Sigma = -log b
         } else if (m.kind == Maximum::Flat) {
-            inside = numeric::Log(1e6);
+            inside = numeric::Log(kFarStandIn);
             error = 1;
         } else {
             // Well below the smallest distance between two levels.
