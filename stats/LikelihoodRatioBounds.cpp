@@ -538,6 +538,115 @@ double InsideLevel(Profile& profile, const Maximum& m, double limitUp, double li
     return best;
 }
 
+struct Interval {
+    double lower = kNaN, upper = kNaN;
+};
+
+// The regions of one series at confidence level q (the chi-square quantile),
+// all cut at the same level l_max - q / 2 of the log-likelihood.
+class Regions {
+public:
+    Regions(const Shots& shots, const Maximum& m, double q) : shots_(shots), m_(m), q_(q), level_(m.lmax - 0.5 * q) {
+        // Without overlap Sigma -> 0 puts Mue in the gap between the outcomes.
+        if (m.kind == Maximum::Separated) {
+            const OutcomeEdges& edges = shots.edges;
+            gapBelow_ = std::isfinite(edges.highestNonResponse) ? edges.highestNonResponse : edges.lowestResponse - 1;
+            gapAbove_ = std::isfinite(edges.lowestResponse) ? edges.lowestResponse : edges.highestNonResponse + 1;
+        }
+    }
+
+    // Both ends of the region of Mue.
+    Interval Mue() const { return LevelLike(Quantity::Mue, 0.0, true, true); }
+
+    // The upper end of the region of the level x_P = Mue + zP Sigma.
+    double QuantileUpper(double zP) const { return LevelLike(Quantity::QuantileAt, zP, false, true).upper; }
+
+    // The lower end of the region of the level x_(1-P) = Mue - zP Sigma.
+    double QuantileLower(double zP) const { return LevelLike(Quantity::QuantileAt, -zP, true, false).lower; }
+
+    // Both ends of the region of log Sigma. As Sigma -> inf the profile tends
+    // to the constant model, unbounded above when that is inside; as Sigma ->
+    // 0 to outright classification, l_max itself without overlap (unbounded
+    // below), -inf with it. The search starts from the estimate, from the
+    // stand-in for infinity, or without overlap from well below the smallest
+    // distance between two levels.
+    Interval LogSigma() const {
+        Profile profile(shots_, Quantity::LogSigma, 0.0);
+        double inside, error;
+        if (m_.kind == Maximum::Interior) {
+            inside = -numeric::Log(m_.b);
+            error = WaldError(m_, 0, -1 / m_.b);  // of log Sigma = -log b
+        } else if (m_.kind == Maximum::Flat) {
+            inside = numeric::Log(kFarStandIn);
+            error = 1;
+        } else {
+            std::vector<double> sorted = shots_.x;
+            std::sort(sorted.begin(), sorted.end());
+            double gap = 2;
+            for (std::size_t i = 1; i < sorted.size(); ++i) {
+                if (sorted[i] > sorted[i - 1]) gap = std::min(gap, sorted[i] - sorted[i - 1]);
+            }
+            inside = numeric::Log(gap * 1e-3);
+            error = 1;
+        }
+        const double firstStep = std::sqrt(q_) * error;
+        Interval region;
+        region.upper = shots_.BinomialMax() >= level_
+                           ? kInf
+                           : End(profile, Quantity::LogSigma, 0.0, inside, firstStep, kFarLogSigma, +1);
+        region.lower = m_.kind == Maximum::Separated
+                           ? -kInf
+                           : End(profile, Quantity::LogSigma, 0.0, inside, firstStep, kFarLogSigma, -1);
+        return region;
+    }
+
+private:
+    // The wanted ends of the region of a level-like quantity (Mue, or the
+    // level with response probability Phi(z)). At either end the profile
+    // tends to a binomial limit, one response probability for every shot;
+    // where that limit is inside, the region is unbounded that way. The
+    // search starts from the estimate, or without an interior maximum from
+    // the best of a few candidates.
+    Interval LevelLike(Quantity quantity, double z, bool wantLower, bool wantUpper) const {
+        Profile profile(shots_, quantity, z);
+        const double pZ = numeric::NormalCdf(z);
+        const double limitAbove = shots_.BinomialBelow(pZ);  // theta -> +inf: probability <= Phi(z)
+        const double limitBelow = shots_.BinomialAbove(pZ);  // theta -> -inf: probability >= Phi(z)
+        double inside, error;
+        if (m_.kind == Maximum::Interior) {
+            inside = (z - m_.a) / m_.b;
+            error = WaldError(m_, -1 / m_.b, -(z - m_.a) / (m_.b * m_.b));
+        } else {
+            inside = InsideLevel(profile, m_, limitAbove, limitBelow, gapBelow_, gapAbove_);
+            error = 1;
+        }
+        const double firstStep = std::sqrt(q_) * error;
+        Interval region;
+        if (wantUpper) {
+            region.upper = limitAbove >= level_ ? kInf : End(profile, quantity, z, inside, firstStep, kFarLevel, +1);
+        }
+        if (wantLower) {
+            region.lower = limitBelow >= level_ ? -kInf : End(profile, quantity, z, inside, firstStep, kFarLevel, -1);
+        }
+        return region;
+    }
+
+    // One end: directly where the maximum is interior and the touching point
+    // settles, else by stepping out along the profile from inside.
+    double End(Profile& profile, Quantity quantity, double z, double inside, double firstStep, double far,
+               int direction) const {
+        const double touching =
+            m_.kind == Maximum::Interior ? TouchingEnd(shots_, m_, quantity, z, direction, level_, q_) : kNaN;
+        return std::isnan(touching) ? FindEnd(profile, level_, inside, direction, firstStep, far) : touching;
+    }
+
+    const Shots& shots_;
+    const Maximum& m_;
+    double q_;
+    double level_;
+    double gapBelow_ = -1, gapAbove_ = 1;
+};
+
 }  // namespace
 
 LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const std::uint8_t* outcomes,
@@ -576,82 +685,17 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
     const double q = numeric::ChiSquare1Quantile(confidence * 0.01);
     const double zP = numeric::NormalQuantile(probability * 0.01);
     const Maximum m = FindMaximum(shots, overlap, (mueGuess - centre) / half, sigmaGuess / half);
-    const double level = m.lmax - 0.5 * q;
 
-    // The gap between the outcomes (no overlap), where Sigma -> 0 puts Mue.
-    double gapBelow = -1, gapAbove = 1;
-    if (m.kind == Maximum::Separated) {
-        const OutcomeEdges& edges = shots.edges;
-        gapBelow = std::isfinite(edges.highestNonResponse) ? edges.highestNonResponse : edges.lowestResponse - 1;
-        gapAbove = std::isfinite(edges.lowestResponse) ? edges.lowestResponse : edges.highestNonResponse + 1;
-    }
-
-    // Mue, x_P and x_(1-P): level-like, with binomial limits at both ends.
-    const auto levelRegion = [&](Quantity quantity, double z, bool wantLower, bool wantUpper, double& lower,
-                                 double& upper) {
-        Profile profile(shots, quantity, z);
-        const double pZ = numeric::NormalCdf(z);
-        const double limitAbove = shots.BinomialBelow(pZ);  // theta -> +inf: probability <= Phi(z)
-        const double limitBelow = shots.BinomialAbove(pZ);  // theta -> -inf: probability >= Phi(z)
-        double inside, error;
-        if (m.kind == Maximum::Interior) {
-            inside = (z - m.a) / m.b;
-            error = WaldError(m, -1 / m.b, -(z - m.a) / (m.b * m.b));
-        } else {
-            inside = InsideLevel(profile, m, limitAbove, limitBelow, gapBelow, gapAbove);
-            error = 1;
-        }
-        const double firstStep = std::sqrt(q) * error;
-        const auto end = [&](int direction) {
-            const double touching =
-                m.kind == Maximum::Interior ? TouchingEnd(shots, m, quantity, z, direction, level, q) : kNaN;
-            return std::isnan(touching) ? FindEnd(profile, level, inside, direction, firstStep, kFarLevel) : touching;
-        };
-        if (wantUpper) upper = limitAbove >= level ? kInf : end(+1);
-        if (wantLower) lower = limitBelow >= level ? -kInf : end(-1);
-    };
-
+    const Regions regions(shots, m, q);
     LikelihoodRatioBounds bounds = none;
-    double unused;
-    levelRegion(Quantity::Mue, 0.0, true, true, bounds.mueLower, bounds.mueUpper);
-    levelRegion(Quantity::QuantileAt, zP, false, true, unused, bounds.quantileUpper);
-    levelRegion(Quantity::QuantileAt, -zP, true, false, bounds.quantileLower, unused);
-
-    // Sigma, in log Sigma: the constant model as Sigma -> inf, outright
-    // classification (l_max without overlap, -inf with it) as Sigma -> 0.
-    {
-        Profile profile(shots, Quantity::LogSigma, 0.0);
-        double inside, error;
-        if (m.kind == Maximum::Interior) {
-            inside = -numeric::Log(m.b);
-            error = WaldError(m, 0, -1 / m.b);  // of log Sigma = -log b
-        } else if (m.kind == Maximum::Flat) {
-            inside = numeric::Log(kFarStandIn);
-            error = 1;
-        } else {
-            // Well below the smallest distance between two levels.
-            std::vector<double> sorted = shots.x;
-            std::sort(sorted.begin(), sorted.end());
-            double gap = 2;
-            for (std::size_t i = 1; i < sorted.size(); ++i) {
-                if (sorted[i] > sorted[i - 1]) gap = std::min(gap, sorted[i] - sorted[i - 1]);
-            }
-            inside = numeric::Log(gap * 1e-3);
-            error = 1;
-        }
-        const double firstStep = std::sqrt(q) * error;
-        const auto end = [&](int direction) {
-            const double touching = m.kind == Maximum::Interior
-                                        ? TouchingEnd(shots, m, Quantity::LogSigma, 0, direction, level, q)
-                                        : kNaN;
-            return std::isnan(touching) ? FindEnd(profile, level, inside, direction, firstStep, kFarLogSigma)
-                                        : touching;
-        };
-        const double logUpper = shots.BinomialMax() >= level ? kInf : end(+1);
-        const double logLower = m.kind == Maximum::Separated ? -kInf : end(-1);
-        bounds.sigmaLower = half * numeric::Exp(logLower);
-        bounds.sigmaUpper = half * numeric::Exp(logUpper);
-    }
+    const Interval mue = regions.Mue();
+    bounds.mueLower = mue.lower;
+    bounds.mueUpper = mue.upper;
+    bounds.quantileUpper = regions.QuantileUpper(zP);
+    bounds.quantileLower = regions.QuantileLower(zP);
+    const Interval logSigma = regions.LogSigma();
+    bounds.sigmaLower = half * numeric::Exp(logSigma.lower);
+    bounds.sigmaUpper = half * numeric::Exp(logSigma.upper);
 
     // Back to the caller's units; infinite ends stay infinite.
     bounds.mueLower = centre + half * bounds.mueLower;
