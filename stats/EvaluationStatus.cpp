@@ -1,6 +1,8 @@
 #include "EvaluationStatus.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace stats {
 
@@ -32,24 +34,23 @@ const char* StatusExplanation(EvaluationStatus status) {
     return "unknown status";
 }
 
+OutcomeEdges FindOutcomeEdges(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                              std::uint8_t responseValue) {
+    OutcomeEdges edges{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (std::int32_t i = 0; i < count; ++i) {
+        // A NaN level neither opens nor closes an overlap; its fit ends as
+        // not-finite.
+        if (std::isnan(levels[i])) continue;
+        if (outcomes[i] == responseValue) edges.lowestResponse = std::min(edges.lowestResponse, levels[i]);
+        else edges.highestNonResponse = std::max(edges.highestNonResponse, levels[i]);
+    }
+    return edges;
+}
+
 bool OutcomesOverlap(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
                      std::uint8_t responseValue) {
-    // Comparisons with NaN are false, so a NaN level neither opens nor closes
-    // an overlap; its fit ends as not-finite.
-    bool anyResponse = false, anyNonResponse = false;
-    double lowestResponse = 0, highestNonResponse = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const double level = levels[i];
-        if (std::isnan(level)) continue;
-        if (outcomes[i] == responseValue) {
-            if (!anyResponse || level < lowestResponse) lowestResponse = level;
-            anyResponse = true;
-        } else {
-            if (!anyNonResponse || level > highestNonResponse) highestNonResponse = level;
-            anyNonResponse = true;
-        }
-    }
-    return anyResponse && anyNonResponse && lowestResponse < highestNonResponse;
+    const OutcomeEdges edges = FindOutcomeEdges(levels, outcomes, count, responseValue);
+    return edges.lowestResponse < edges.highestNonResponse;
 }
 
 EvaluationStatus ClassifyEvaluation(const double* levels, const std::uint8_t* outcomes, std::int32_t count,

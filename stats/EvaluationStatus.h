@@ -30,9 +30,19 @@ const char* StatusName(EvaluationStatus status);
 // One sentence for a reader of the results: what the status means for them.
 const char* StatusExplanation(EvaluationStatus status);
 
+// The lowest level with a response and the highest with a non-response: the
+// edges of the zone where the outcomes mix. +inf when there is no response,
+// -inf when there is no non-response. A shot is a response when its outcome
+// code equals responseValue. NaN levels are passed over.
+struct OutcomeEdges {
+    double lowestResponse;
+    double highestNonResponse;
+};
+OutcomeEdges FindOutcomeEdges(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                              std::uint8_t responseValue);
+
 // True when some response lies strictly below some non-response: only then
-// has the probit likelihood a maximum with a finite, positive Sigma. A shot
-// is a response when its outcome code equals responseValue.
+// has the probit likelihood a maximum with a finite, positive Sigma.
 bool OutcomesOverlap(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
                      std::uint8_t responseValue);
 

@@ -1,28 +1,12 @@
-// Likelihood-ratio bounds of the probit model.
+// Likelihood-ratio bounds of the probit model, searched on the profiles of
+// ProbitProfile.h.
 //
-// The levels are first brought to a standard scale, x' = (x - centre) / half
-// with centre and half the middle and half the range of the levels, so that
-// huge and tiny units behave alike. In the coordinates a = -Mue' / Sigma',
-// b = 1 / Sigma' the log-likelihood
-//
-//   l(a, b) = sum_i log Phi(s_i (a + b x'_i)),   s_i = +1 response, -1 non-response,
-//
-// is concave. Fixing one of Mue', x'_P or Sigma' leaves a line in (a, b) along
-// which l is a concave function of one variable:
-//
-//   Mue' = m      eta_i = s_i b (x'_i - m),         b >= 0
-//   x'_P = t      eta_i = s_i (z + b (x'_i - t)),   b >= 0
-//   Sigma' = 1/b  eta_i = s_i (a + b x'_i),         a real
-//
-// Its maximum (or supremum at an end of the line) is the profile g(theta). The
-// region {g >= l_max - q / 2} is an interval around the estimate; each end is
-// found by stepping out from a point inside until g drops below the level and
-// then by Newton steps on g, whose derivative the envelope theorem gives,
-// kept inside the bracket by bisection. Where the line has no interior
-// maximum the limits are known in closed form: with b -> 0 every shot has one
-// response probability p (a binomial likelihood), with b -> infinity every
-// shot is classified outright.
-#include "numeric/ElementaryFunctions.h"
+// The region {g >= l_max - q / 2} is an interval around the estimate; each
+// end is found directly where the maximum is interior (the point where the
+// line of constant theta touches the boundary of the region), else by
+// stepping out from a point inside until g drops below the level and then by
+// Newton steps on g, whose derivative the envelope theorem gives, kept inside
+// the bracket by bisection.
 #include "LikelihoodRatioBounds.h"
 
 #include <algorithm>
@@ -31,11 +15,20 @@
 #include <vector>
 
 #include "EvaluationStatus.h"
+#include "ProbitProfile.h"
+#include "numeric/ElementaryFunctions.h"
 #include "numeric/NormalDistribution.h"
 #include "engine/ResultStages.h"
 
 namespace stats {
 namespace {
+
+using probit::Derivatives;
+using probit::Maximum;
+using probit::Profile;
+using probit::ProfilePoint;
+using probit::Quantity;
+using probit::Shots;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -45,184 +38,36 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFarLevel = 1e250;
 constexpr double kFarLogSigma = 690;
 
-// Sum over the shots of log Phi(eta_i), eta_i = s_i ((A + B x_i) + t (C + D x_i)),
-// with its first two derivatives in t and the sums the envelope derivatives
-// need.
-struct Line {
-    double A, B, C, D;
-};
+// Where the supremum is the constant model (Sigma infinite), this many
+// half-ranges stands for infinitely far: a Mue this far out, or a Sigma this
+// large, with the other parameter at its best, gives every shot a response
+// probability within a few millionths of the share of responses, so the
+// log-likelihood is within a few millionths per shot of its supremum. That is
+// inside every region (q / 2 > 0.2) for any series of under 10000 shots, and
+// any point inside serves as the start: the ends found from it do not depend
+// on it beyond rounding.
+constexpr double kFarStandIn = 1e6;
 
-struct LineSums {
-    double f = 0, d1 = 0, d2 = 0;
-    double lambdaS = 0;   // sum of lambda_i s_i
-    double lambdaSX = 0;  // sum of lambda_i s_i x_i
-};
-
-// The log-likelihood at (a, b) with its gradient and Hessian.
-struct Derivatives {
-    double l = 0, la = 0, lb = 0, laa = 0, lab = 0, lbb = 0;
-};
-
-class Shots {
-public:
-    std::vector<double> x;  // standardised levels
-    std::vector<double> s;  // +1 response, -1 non-response
-    int responses = 0;
-
-    int Count() const { return static_cast<int>(x.size()); }
-
-    LineSums Sum(const Line& line, double t) const {
-        LineSums sums;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const double beta = s[i] * (line.C + line.D * x[i]);
-            const double eta = s[i] * ((line.A + line.B * x[i]) + t * (line.C + line.D * x[i]));
-            const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
-            const double lambda = logPhi.derivative;
-            // d^2/du^2 log Phi(u) = -lambda (u + lambda), which lies in [-1, 0];
-            // far in the lower tail u + lambda cancels, so keep it in range.
-            const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
-            sums.f += logPhi.logCdf;
-            sums.d1 += beta * lambda;
-            sums.d2 += beta * beta * curvature;
-            sums.lambdaS += lambda * s[i];
-            sums.lambdaSX += lambda * s[i] * x[i];
-        }
-        return sums;
-    }
-
-    Derivatives AtPoint(double a, double b) const {
-        Derivatives d;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const double eta = s[i] * (a + b * x[i]);
-            const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
-            const double lambda = logPhi.derivative;
-            const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
-            d.l += logPhi.logCdf;
-            d.la += s[i] * lambda;
-            d.lb += s[i] * x[i] * lambda;
-            d.laa += curvature;
-            d.lab += x[i] * curvature;
-            d.lbb += x[i] * x[i] * curvature;
-        }
-        return d;
-    }
-
-    // log-likelihood of one response probability p for every shot.
-    double Binomial(double p) const {
-        const int n = Count();
-        double l = 0;
-        if (responses > 0) l += responses * numeric::Log(p);
-        if (n - responses > 0) l += (n - responses) * numeric::Log1p(-p);
-        return l;
-    }
-    double BinomialMax() const { return Binomial(static_cast<double>(responses) / Count()); }
-    double BinomialBelow(double pMax) const {  // best p <= pMax
-        return Binomial(std::min(static_cast<double>(responses) / Count(), pMax));
-    }
-    double BinomialAbove(double pMin) const {  // best p >= pMin
-        return Binomial(std::max(static_cast<double>(responses) / Count(), pMin));
-    }
-};
-
-// The maximum of f(t) = sum log Phi(eta_i) along a line, over t >= 0 when
-// lowerBounded, else over all t; t is where it is reached (+-inf for a
-// supremum at an end, with sums those of the nearest finite point).
-struct LineMax {
-    double value;
-    double t;
-    LineSums sums;
-};
-
-LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounded, double start) {
-    bool anyRising = false, anyFalling = false;
-    double flatValue = 0;  // sum over the shots with beta = 0: what an end at infinity keeps
-    for (int i = 0; i < shots.Count(); ++i) {
-        const double beta = shots.s[i] * (line.C + line.D * shots.x[i]);
-        if (beta > 0) anyRising = true;
-        else if (beta < 0) anyFalling = true;
-        else flatValue += numeric::LogNormalCdf(shots.s[i] * (line.A + line.B * shots.x[i]));
-    }
-    if (!anyFalling && !anyRising) {
-        return {flatValue, 0.0, shots.Sum(line, 0.0)};
-    }
-    if (!anyFalling) {  // f rises for ever: supremum as t -> +inf
-        return {flatValue, kInf, LineSums()};
-    }
-    double lo = -kInf, hi = kInf;  // f' > 0 at lo, f' < 0 at hi
-    if (lowerBounded) {
-        const LineSums atZero = shots.Sum(line, 0.0);
-        if (atZero.d1 <= 0) return {atZero.f, 0.0, atZero};
-        lo = 0;
-    } else if (!anyRising) {  // f falls for ever: supremum as t -> -inf
-        return {flatValue, -kInf, LineSums()};
-    }
-
-    double t = std::isfinite(start) && (!lowerBounded || start > 0) ? start : 1.0;
-    LineSums sums = shots.Sum(line, t);
-    for (int iteration = 0; iteration < 200; ++iteration) {
-        if (sums.d1 > 0) lo = t;
-        else if (sums.d1 < 0) hi = t;
-        else break;
-        double next = sums.d2 < 0 ? t - sums.d1 / sums.d2 : kNaN;
-        // At the maximum f is flat, so t to 1e-11 gives f to rounding; the
-        // last bits of t are noise in the sum of the derivatives anyway.
-        const double tolerance = 1e-11 * std::max(1.0, std::fabs(t));
-        if (std::fabs(next - t) <= tolerance) break;
-        if (!(next > lo && next < hi)) {
-            // Newton left the bracket: bisect it, or widen towards its open end.
-            if (std::isfinite(lo) && std::isfinite(hi)) next = lo + (hi - lo) * 0.5;
-            else if (std::isfinite(lo)) next = lo + 2 * std::max(1.0, std::fabs(lo));
-            else next = hi - 2 * std::max(1.0, std::fabs(hi));
-        }
-        t = next;
-        sums = shots.Sum(line, t);
-        if (std::isfinite(lo) && std::isfinite(hi) && hi - lo <= tolerance) break;
-    }
-    return {sums.f, t, sums};
-}
-
-// The profile of one quantity and its derivative (by the envelope theorem).
-struct ProfilePoint {
-    double g;
-    double slope;
-};
-
-enum class Quantity { Mue, QuantileAt, LogSigma };
-
-class Profile {
-public:
-    Profile(const Shots& shots, Quantity quantity, double z) : shots_(shots), quantity_(quantity), z_(z) {}
-
-    ProfilePoint operator()(double theta) {
-        Line line{};
-        bool lowerBounded = true;
-        switch (quantity_) {
-            case Quantity::Mue: line = {0, 0, -theta, 1}; break;
-            case Quantity::QuantileAt: line = {z_, 0, -theta, 1}; break;
-            case Quantity::LogSigma: line = {0, numeric::Exp(-theta), 1, 0}; lowerBounded = false; break;
-        }
-        const LineMax best = MaximiseAlongLine(shots_, line, lowerBounded, start_);
-
-        if (std::isfinite(best.t)) start_ = best.t;
-        double slope = 0;
-        if (std::isfinite(best.t)) {
-            if (quantity_ == Quantity::LogSigma) {
-                // eta_i = s_i (a + x_i exp(-theta)): d/dtheta = -s_i x_i exp(-theta).
-                slope = -numeric::Exp(-theta) * best.sums.lambdaSX;
-            } else {
-                // eta_i = s_i (... + b (x_i - theta)): d/dtheta = -s_i b.
-                slope = -best.t * best.sums.lambdaS;
-            }
-        }
-        return {best.value, slope};
-    }
-
-private:
-    const Shots& shots_;
-    Quantity quantity_;
-    double z_;
-    double start_ = kNaN;  // the last maximiser, where the next maximisation starts
-};
+// Caps on the iterations of the search for the ends. Each loop also stops by
+// its own test; the caps only bound the work where that test is slow to come.
+//
+// Steps out from inside a region to a point beyond its end. Each step is at
+// least twice the one before, so even from the smallest positive double
+// (2^-1074) it passes twice kFarLevel (< 2^832) within 1906 steps and the end
+// is reported unbounded before this cap.
+constexpr int kStepOutSteps = 2000;
+// Newton steps on an end between an inside and an outside point. Each either
+// halves the bracket or is at most half the step before the last, so 74 steps
+// take a bracket no wider than |theta| to the tolerance 1e-11 |theta|. The
+// bracket is the last step out, at most 16 times the one before, so it is
+// wider than |theta| only when the start lay far out: from kFarStandIn that
+// adds 2 log2(1e6) = 40 steps. The series tried needed at most 44.
+constexpr int kEndRefineSteps = 200;
+// Newton steps on the two equations of a touching end from the Wald
+// ellipse. From that start they converge quadratically, in the series tried
+// within 27 steps; when they have not by this cap the end is searched along
+// the profile instead, so the cap costs time, never a result.
+constexpr int kTouchingNewtonSteps = 40;
 
 // The end of {theta : g(theta) >= level} in direction (+1 or -1) from inside,
 // where g(inside) >= level. firstStep is the first distance to try; far is
@@ -232,7 +77,7 @@ double FindEnd(Profile& profile, double level, double inside, int direction, dou
     double step = firstStep;
     double out = kNaN;
     ProfilePoint atOut{};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kStepOutSteps; ++i) {
         double theta = in + direction * step;
         if (!(std::fabs(theta) < far)) {
             if (std::fabs(in) >= far) return direction * kInf;
@@ -259,7 +104,7 @@ double FindEnd(Profile& profile, double level, double inside, int direction, dou
     double theta = out;
     ProfilePoint p = atOut;
     double stepBefore = std::fabs(out - in), newtonStep = stepBefore;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kEndRefineSteps; ++i) {
         const double low = std::min(in, out), high = std::max(in, out);
         double next = p.slope != 0 ? theta - (p.g - level) / p.slope : kNaN;
         if (!(next > low && next < high) || std::fabs(2 * (p.g - level)) > std::fabs(stepBefore * p.slope)) {
@@ -277,130 +122,6 @@ double FindEnd(Profile& profile, double level, double inside, int direction, dou
         if (std::fabs(out - in) <= 1e-11 * std::max(1.0, std::fabs(theta))) break;
     }
     return theta;
-}
-
-// Where the log-likelihood has its maximum (or supremum) in (a, b).
-struct Maximum {
-    enum Kind { Interior, Separated, Flat } kind;
-    double lmax;
-    double a, b;         // Interior: the maximiser
-    double vaa, vab, vbb;  // Interior: inverse of minus the Hessian there
-};
-
-Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double sigmaGuess) {
-    Maximum m{};
-    if (!overlap) {
-        // Supremum as Sigma -> 0: every shot classified by a threshold. Only
-        // shots at a level holding both outcomes keep a probability, at best
-        // the share of responses there.
-        double lowestResponse = kInf, highestNonResponse = -kInf;
-        for (int i = 0; i < shots.Count(); ++i) {
-            if (shots.s[i] > 0) lowestResponse = std::min(lowestResponse, shots.x[i]);
-            else highestNonResponse = std::max(highestNonResponse, shots.x[i]);
-        }
-        int r = 0, k = 0;
-        if (lowestResponse == highestNonResponse) {
-            for (int i = 0; i < shots.Count(); ++i) {
-                if (shots.x[i] == lowestResponse) (shots.s[i] > 0 ? r : k)++;
-            }
-        }
-        const double p = r + k > 0 ? static_cast<double>(r) / (r + k) : 0;
-        m.kind = Maximum::Separated;
-        m.lmax = (r > 0 ? r * numeric::Log(p) : 0) + (k > 0 ? k * numeric::Log1p(-p) : 0);
-        return m;
-    }
-    const double pHat = static_cast<double>(shots.responses) / shots.Count();
-    double a = numeric::NormalQuantile(pHat);
-    // At b = 0 the best a gives every shot probability pHat; when raising b
-    // does not help there, the responses lie lower rather than higher and the
-    // supremum is the constant model, Sigma infinite.
-    const LineSums atFlat = shots.Sum(Line{a, 0, 0, 1}, 0.0);
-    if (atFlat.d1 <= 0) {
-        m.kind = Maximum::Flat;
-        m.lmax = shots.BinomialMax();
-        return m;
-    }
-    // Newton steps in (a, b) on the concave log-likelihood, each step halved
-    // until it gains and keeps b positive. They start from the zone where the
-    // outcomes mix, Mue in its middle and Sigma half its width: far closer
-    // to the maximum than the range of all levels when a test has homed in.
-    double lowestResponse = kInf, highestNonResponse = -kInf;
-    for (int i = 0; i < shots.Count(); ++i) {
-        if (shots.s[i] > 0) lowestResponse = std::min(lowestResponse, shots.x[i]);
-        else highestNonResponse = std::max(highestNonResponse, shots.x[i]);
-    }
-    double b = 2 / (highestNonResponse - lowestResponse);  // overlap: positive and finite
-    a = -0.5 * (highestNonResponse + lowestResponse) * b;
-    // A fit the caller has (in these units) is closer still.
-    if (std::isfinite(mueGuess) && sigmaGuess > 0 && std::isfinite(1 / sigmaGuess) &&
-        std::isfinite(mueGuess / sigmaGuess)) {
-        b = 1 / sigmaGuess;
-        a = -mueGuess / sigmaGuess;
-    }
-    const auto evaluate = [&shots](double a0, double b0, double& l, double g[2], double h[3]) {
-        const Derivatives d = shots.AtPoint(a0, b0);
-        l = d.l;
-        g[0] = d.la;
-        g[1] = d.lb;
-        h[0] = d.laa;
-        h[1] = d.lab;
-        h[2] = d.lbb;
-    };
-    double l, g[2], h[3];
-    evaluate(a, b, l, g, h);
-    for (int iteration = 0; iteration < 200; ++iteration) {
-        const double det = h[0] * h[2] - h[1] * h[1];
-        const bool newton = h[0] < 0 && det > 0;
-        double da, db;
-        if (newton) {
-            da = -(h[2] * g[0] - h[1] * g[1]) / det;
-            db = -(h[0] * g[1] - h[1] * g[0]) / det;
-        } else {  // no curvature to use: a gradient step
-            da = g[0];
-            db = g[1];
-        }
-        // A Newton step this small leaves an error of the order of its square,
-        // and l_max is flat there: take it and stop. Rounding may make it look
-        // like a loss, which must not start a search for a gain.
-        const double size = std::fabs(a) + std::fabs(b);
-        if (newton && std::fabs(da) + std::fabs(db) <= 1e-7 * size && b + db > 0) {
-            a += da;
-            b += db;
-            evaluate(a, b, l, g, h);
-            break;
-        }
-        double scale = 1;
-        while (b + scale * db <= 0) scale *= 0.5;
-        double lNext = -kInf, gNext[2], hNext[3];
-        for (int halving = 0; halving < 40; ++halving) {
-            evaluate(a + scale * da, b + scale * db, lNext, gNext, hNext);
-            if (lNext >= l) break;
-            scale *= 0.5;
-        }
-        // No step gains, or one that gains nothing moved nowhere: the maximum.
-        if (!(lNext >= l)) break;
-        const bool gained = lNext > l;
-        a += scale * da;
-        b += scale * db;
-        l = lNext;
-        std::copy(gNext, gNext + 2, g);
-        std::copy(hNext, hNext + 3, h);
-        if (!gained) break;
-    }
-    const double det = h[0] * h[2] - h[1] * h[1];
-    m.kind = Maximum::Interior;
-    m.lmax = l;
-    m.a = a;
-    m.b = b;
-    if (h[0] < 0 && det > 0) {
-        m.vaa = -h[2] / det;
-        m.vab = h[1] / det;
-        m.vbb = -h[0] / det;
-    } else {
-        m.vaa = m.vbb = 1;
-        m.vab = 0;
-    }
-    return m;
 }
 
 // Standard error of theta = f(a, b) at the maximum, from the gradient of f.
@@ -435,7 +156,7 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
     double a = m.a + reach * va, b = m.b + reach * vb;
     if (!(b > 0)) b = 0.5 * m.b;
 
-    for (int iteration = 0; iteration < 40; ++iteration) {
+    for (int iteration = 0; iteration < kTouchingNewtonSteps; ++iteration) {
         const Derivatives d = shots.AtPoint(a, b);
         const double f1 = d.l - level;
         double f2, f2a, f2b;
@@ -476,7 +197,7 @@ double InsideLevel(Profile& profile, const Maximum& m, double limitUp, double li
     std::vector<double> candidates;
     if (m.kind == Maximum::Flat) {
         // The supremum lies towards the end whose binomial limit is higher.
-        candidates = {limitUp >= limitDown ? 1e6 : -1e6};
+        candidates = {limitUp >= limitDown ? kFarStandIn : -kFarStandIn};
     } else {
         // Sigma -> 0 with the threshold in the gap between the outcomes, or
         // just beside a level that holds both.
@@ -494,6 +215,115 @@ double InsideLevel(Profile& profile, const Maximum& m, double limitUp, double li
     }
     return best;
 }
+
+struct Interval {
+    double lower = kNaN, upper = kNaN;
+};
+
+// The regions of one series at confidence level q (the chi-square quantile),
+// all cut at the same level l_max - q / 2 of the log-likelihood.
+class Regions {
+public:
+    Regions(const Shots& shots, const Maximum& m, double q) : shots_(shots), m_(m), q_(q), level_(m.lmax - 0.5 * q) {
+        // Without overlap Sigma -> 0 puts Mue in the gap between the outcomes.
+        if (m.kind == Maximum::Separated) {
+            const OutcomeEdges& edges = shots.edges;
+            gapBelow_ = std::isfinite(edges.highestNonResponse) ? edges.highestNonResponse : edges.lowestResponse - 1;
+            gapAbove_ = std::isfinite(edges.lowestResponse) ? edges.lowestResponse : edges.highestNonResponse + 1;
+        }
+    }
+
+    // Both ends of the region of Mue.
+    Interval Mue() const { return LevelLike(Quantity::Mue, 0.0, true, true); }
+
+    // The upper end of the region of the level x_P = Mue + zP Sigma.
+    double QuantileUpper(double zP) const { return LevelLike(Quantity::QuantileAt, zP, false, true).upper; }
+
+    // The lower end of the region of the level x_(1-P) = Mue - zP Sigma.
+    double QuantileLower(double zP) const { return LevelLike(Quantity::QuantileAt, -zP, true, false).lower; }
+
+    // Both ends of the region of log Sigma. As Sigma -> inf the profile tends
+    // to the constant model, unbounded above when that is inside; as Sigma ->
+    // 0 to outright classification, l_max itself without overlap (unbounded
+    // below), -inf with it. The search starts from the estimate, from the
+    // stand-in for infinity, or without overlap from well below the smallest
+    // distance between two levels.
+    Interval LogSigma() const {
+        Profile profile(shots_, Quantity::LogSigma, 0.0);
+        double inside, error;
+        if (m_.kind == Maximum::Interior) {
+            inside = -numeric::Log(m_.b);
+            error = WaldError(m_, 0, -1 / m_.b);  // of log Sigma = -log b
+        } else if (m_.kind == Maximum::Flat) {
+            inside = numeric::Log(kFarStandIn);
+            error = 1;
+        } else {
+            std::vector<double> sorted = shots_.x;
+            std::sort(sorted.begin(), sorted.end());
+            double gap = 2;
+            for (std::size_t i = 1; i < sorted.size(); ++i) {
+                if (sorted[i] > sorted[i - 1]) gap = std::min(gap, sorted[i] - sorted[i - 1]);
+            }
+            inside = numeric::Log(gap * 1e-3);
+            error = 1;
+        }
+        const double firstStep = std::sqrt(q_) * error;
+        Interval region;
+        region.upper = shots_.BinomialMax() >= level_
+                           ? kInf
+                           : End(profile, Quantity::LogSigma, 0.0, inside, firstStep, kFarLogSigma, +1);
+        region.lower = m_.kind == Maximum::Separated
+                           ? -kInf
+                           : End(profile, Quantity::LogSigma, 0.0, inside, firstStep, kFarLogSigma, -1);
+        return region;
+    }
+
+private:
+    // The wanted ends of the region of a level-like quantity (Mue, or the
+    // level with response probability Phi(z)). At either end the profile
+    // tends to a binomial limit, one response probability for every shot;
+    // where that limit is inside, the region is unbounded that way. The
+    // search starts from the estimate, or without an interior maximum from
+    // the best of a few candidates.
+    Interval LevelLike(Quantity quantity, double z, bool wantLower, bool wantUpper) const {
+        Profile profile(shots_, quantity, z);
+        const double pZ = numeric::NormalCdf(z);
+        const double limitAbove = shots_.BinomialBelow(pZ);  // theta -> +inf: probability <= Phi(z)
+        const double limitBelow = shots_.BinomialAbove(pZ);  // theta -> -inf: probability >= Phi(z)
+        double inside, error;
+        if (m_.kind == Maximum::Interior) {
+            inside = (z - m_.a) / m_.b;
+            error = WaldError(m_, -1 / m_.b, -(z - m_.a) / (m_.b * m_.b));
+        } else {
+            inside = InsideLevel(profile, m_, limitAbove, limitBelow, gapBelow_, gapAbove_);
+            error = 1;
+        }
+        const double firstStep = std::sqrt(q_) * error;
+        Interval region;
+        if (wantUpper) {
+            region.upper = limitAbove >= level_ ? kInf : End(profile, quantity, z, inside, firstStep, kFarLevel, +1);
+        }
+        if (wantLower) {
+            region.lower = limitBelow >= level_ ? -kInf : End(profile, quantity, z, inside, firstStep, kFarLevel, -1);
+        }
+        return region;
+    }
+
+    // One end: directly where the maximum is interior and the touching point
+    // settles, else by stepping out along the profile from inside.
+    double End(Profile& profile, Quantity quantity, double z, double inside, double firstStep, double far,
+               int direction) const {
+        const double touching =
+            m_.kind == Maximum::Interior ? TouchingEnd(shots_, m_, quantity, z, direction, level_, q_) : kNaN;
+        return std::isnan(touching) ? FindEnd(profile, level_, inside, direction, firstStep, far) : touching;
+    }
+
+    const Shots& shots_;
+    const Maximum& m_;
+    double q_;
+    double level_;
+    double gapBelow_ = -1, gapAbove_ = 1;
+};
 
 }  // namespace
 
@@ -524,91 +354,26 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
         shots.s.push_back(response ? 1.0 : -1.0);
         shots.responses += response ? 1 : 0;
     }
+    // Whether the outcomes overlap is decided on the caller's levels, as the
+    // evaluation status decides it; the edges the search works with are those
+    // of the standardised levels, where two close levels may have merged.
+    shots.edges = FindOutcomeEdges(shots.x.data(), outcomes, count, responseValue);
     const bool overlap = OutcomesOverlap(levels, outcomes, count, responseValue);
 
     const double q = numeric::ChiSquare1Quantile(confidence * 0.01);
     const double zP = numeric::NormalQuantile(probability * 0.01);
-    const Maximum m = FindMaximum(shots, overlap, (mueGuess - centre) / half, sigmaGuess / half);
-    const double level = m.lmax - 0.5 * q;
+    const Maximum m = probit::FindMaximum(shots, overlap, (mueGuess - centre) / half, sigmaGuess / half);
 
-    // The gap between the outcomes (no overlap), where Sigma -> 0 puts Mue.
-    double gapBelow = -1, gapAbove = 1;
-    if (m.kind == Maximum::Separated) {
-        double lowestResponse = kInf, highestNonResponse = -kInf;
-        for (int i = 0; i < shots.Count(); ++i) {
-            if (shots.s[i] > 0) lowestResponse = std::min(lowestResponse, shots.x[i]);
-            else highestNonResponse = std::max(highestNonResponse, shots.x[i]);
-        }
-        gapBelow = std::isfinite(highestNonResponse) ? highestNonResponse : lowestResponse - 1;
-        gapAbove = std::isfinite(lowestResponse) ? lowestResponse : highestNonResponse + 1;
-    }
-
-    // Mue, x_P and x_(1-P): level-like, with binomial limits at both ends.
-    const auto levelRegion = [&](Quantity quantity, double z, bool wantLower, bool wantUpper, double& lower,
-                                 double& upper) {
-        Profile profile(shots, quantity, z);
-        const double pZ = numeric::NormalCdf(z);
-        const double limitAbove = shots.BinomialBelow(pZ);  // theta -> +inf: probability <= Phi(z)
-        const double limitBelow = shots.BinomialAbove(pZ);  // theta -> -inf: probability >= Phi(z)
-        double inside, error;
-        if (m.kind == Maximum::Interior) {
-            inside = (z - m.a) / m.b;
-            error = WaldError(m, -1 / m.b, -(z - m.a) / (m.b * m.b));
-        } else {
-            inside = InsideLevel(profile, m, limitAbove, limitBelow, gapBelow, gapAbove);
-            error = 1;
-        }
-        const double firstStep = std::sqrt(q) * error;
-        const auto end = [&](int direction) {
-            const double touching =
-                m.kind == Maximum::Interior ? TouchingEnd(shots, m, quantity, z, direction, level, q) : kNaN;
-            return std::isnan(touching) ? FindEnd(profile, level, inside, direction, firstStep, kFarLevel) : touching;
-        };
-        if (wantUpper) upper = limitAbove >= level ? kInf : end(+1);
-        if (wantLower) lower = limitBelow >= level ? -kInf : end(-1);
-    };
-
+    const Regions regions(shots, m, q);
     LikelihoodRatioBounds bounds = none;
-    double unused;
-    levelRegion(Quantity::Mue, 0.0, true, true, bounds.mueLower, bounds.mueUpper);
-    levelRegion(Quantity::QuantileAt, zP, false, true, unused, bounds.quantileUpper);
-    levelRegion(Quantity::QuantileAt, -zP, true, false, bounds.quantileLower, unused);
-
-    // Sigma, in log Sigma: the constant model as Sigma -> inf, outright
-    // classification (l_max without overlap, -inf with it) as Sigma -> 0.
-    {
-        Profile profile(shots, Quantity::LogSigma, 0.0);
-        double inside, error;
-        if (m.kind == Maximum::Interior) {
-            inside = -numeric::Log(m.b);
-            error = WaldError(m, 0, -1 / m.b);  // of log Sigma = -log b
-        } else if (m.kind == Maximum::Flat) {
-            inside = numeric::Log(1e6);
-            error = 1;
-        } else {
-            // Well below the smallest distance between two levels.
-            std::vector<double> sorted = shots.x;
-            std::sort(sorted.begin(), sorted.end());
-            double gap = 2;
-            for (std::size_t i = 1; i < sorted.size(); ++i) {
-                if (sorted[i] > sorted[i - 1]) gap = std::min(gap, sorted[i] - sorted[i - 1]);
-            }
-            inside = numeric::Log(gap * 1e-3);
-            error = 1;
-        }
-        const double firstStep = std::sqrt(q) * error;
-        const auto end = [&](int direction) {
-            const double touching = m.kind == Maximum::Interior
-                                        ? TouchingEnd(shots, m, Quantity::LogSigma, 0, direction, level, q)
-                                        : kNaN;
-            return std::isnan(touching) ? FindEnd(profile, level, inside, direction, firstStep, kFarLogSigma)
-                                        : touching;
-        };
-        const double logUpper = shots.BinomialMax() >= level ? kInf : end(+1);
-        const double logLower = m.kind == Maximum::Separated ? -kInf : end(-1);
-        bounds.sigmaLower = half * numeric::Exp(logLower);
-        bounds.sigmaUpper = half * numeric::Exp(logUpper);
-    }
+    const Interval mue = regions.Mue();
+    bounds.mueLower = mue.lower;
+    bounds.mueUpper = mue.upper;
+    bounds.quantileUpper = regions.QuantileUpper(zP);
+    bounds.quantileLower = regions.QuantileLower(zP);
+    const Interval logSigma = regions.LogSigma();
+    bounds.sigmaLower = half * numeric::Exp(logSigma.lower);
+    bounds.sigmaUpper = half * numeric::Exp(logSigma.upper);
 
     // Back to the caller's units; infinite ends stay infinite.
     bounds.mueLower = centre + half * bounds.mueLower;

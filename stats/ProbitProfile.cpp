@@ -1,0 +1,276 @@
+#include "ProbitProfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "numeric/ElementaryFunctions.h"
+#include "numeric/NormalDistribution.h"
+
+namespace stats {
+namespace probit {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Caps on the iterations. Each loop also stops by its own test; the caps only
+// bound the work where that test is slow to come.
+//
+// Newton steps to a maximum along a line, from the last maximiser. Where log
+// Phi is curved they converge quadratically, mostly in under ten steps; a
+// bracket Newton cannot use is halved, and 37 halvings take one as wide as t
+// to the relative tolerance 1e-11. Where the maximum lies with every shot far
+// in a tail of Phi, f is exponentially flat and Newton creeps by about 1 / eta
+// a step: by this cap f' had fallen below 1e-80 in every such series tried, so
+// f is its maximum to far below the rounding of the level it is compared
+// with. (The only others to reach the cap were points far outside the region,
+// with f far below the level.)
+constexpr int kLineNewtonSteps = 200;
+// Damped Newton steps in (a, b) to the maximum of the concave log-likelihood,
+// from the zone where the outcomes mix or the caller's fit. Every step gains;
+// once near the maximum they converge quadratically, and the series tried
+// needed at most a dozen: the cap is over ten times that.
+constexpr int kMaximumNewtonSteps = 200;
+// Halvings of one such step until it gains. A step that gains nothing even at
+// 2^-40 (1e-12) of its length points nowhere l can resolve from its rounding:
+// the point is taken as the maximum, as a step under the 1e-7 of the Newton
+// stop test would be.
+constexpr int kStepHalvings = 40;
+
+// The maximum of f(t) = sum log Phi(eta_i) along a line, over t >= 0 when
+// lowerBounded, else over all t; t is where it is reached (+-inf for a
+// supremum at an end, with sums those of the nearest finite point).
+struct LineMax {
+    double value;
+    double t;
+    LineSums sums;
+};
+
+LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounded, double start) {
+    bool anyRising = false, anyFalling = false;
+    double flatValue = 0;  // sum over the shots with beta = 0: what an end at infinity keeps
+    for (int i = 0; i < shots.Count(); ++i) {
+        const double beta = shots.s[i] * (line.C + line.D * shots.x[i]);
+        if (beta > 0) anyRising = true;
+        else if (beta < 0) anyFalling = true;
+        else flatValue += numeric::LogNormalCdf(shots.s[i] * (line.A + line.B * shots.x[i]));
+    }
+    if (!anyFalling && !anyRising) {
+        return {flatValue, 0.0, shots.Sum(line, 0.0)};
+    }
+    if (!anyFalling) {  // f rises for ever: supremum as t -> +inf
+        return {flatValue, kInf, LineSums()};
+    }
+    double lo = -kInf, hi = kInf;  // f' > 0 at lo, f' < 0 at hi
+    if (lowerBounded) {
+        const LineSums atZero = shots.Sum(line, 0.0);
+        if (atZero.d1 <= 0) return {atZero.f, 0.0, atZero};
+        lo = 0;
+    } else if (!anyRising) {  // f falls for ever: supremum as t -> -inf
+        return {flatValue, -kInf, LineSums()};
+    }
+
+    double t = std::isfinite(start) && (!lowerBounded || start > 0) ? start : 1.0;
+    LineSums sums = shots.Sum(line, t);
+    for (int iteration = 0; iteration < kLineNewtonSteps; ++iteration) {
+        if (sums.d1 > 0) lo = t;
+        else if (sums.d1 < 0) hi = t;
+        else break;
+        double next = sums.d2 < 0 ? t - sums.d1 / sums.d2 : kNaN;
+        // At the maximum f is flat, so t to 1e-11 gives f to rounding; the
+        // last bits of t are noise in the sum of the derivatives anyway.
+        const double tolerance = 1e-11 * std::max(1.0, std::fabs(t));
+        if (std::fabs(next - t) <= tolerance) break;
+        if (!(next > lo && next < hi)) {
+            // Newton left the bracket: bisect it, or widen towards its open end.
+            if (std::isfinite(lo) && std::isfinite(hi)) next = lo + (hi - lo) * 0.5;
+            else if (std::isfinite(lo)) next = lo + 2 * std::max(1.0, std::fabs(lo));
+            else next = hi - 2 * std::max(1.0, std::fabs(hi));
+        }
+        t = next;
+        sums = shots.Sum(line, t);
+        if (std::isfinite(lo) && std::isfinite(hi) && hi - lo <= tolerance) break;
+    }
+    return {sums.f, t, sums};
+}
+
+}  // namespace
+
+LineSums Shots::Sum(const Line& line, double t) const {
+    LineSums sums;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double beta = s[i] * (line.C + line.D * x[i]);
+        const double eta = s[i] * ((line.A + line.B * x[i]) + t * (line.C + line.D * x[i]));
+        const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
+        const double lambda = logPhi.derivative;
+        // d^2/du^2 log Phi(u) = -lambda (u + lambda), which lies in [-1, 0];
+        // far in the lower tail u + lambda cancels, so keep it in range.
+        const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
+        sums.f += logPhi.logCdf;
+        sums.d1 += beta * lambda;
+        sums.d2 += beta * beta * curvature;
+        sums.lambdaS += lambda * s[i];
+        sums.lambdaSX += lambda * s[i] * x[i];
+    }
+    return sums;
+}
+
+Derivatives Shots::AtPoint(double a, double b) const {
+    Derivatives d;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double eta = s[i] * (a + b * x[i]);
+        const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
+        const double lambda = logPhi.derivative;
+        const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
+        d.l += logPhi.logCdf;
+        d.la += s[i] * lambda;
+        d.lb += s[i] * x[i] * lambda;
+        d.laa += curvature;
+        d.lab += x[i] * curvature;
+        d.lbb += x[i] * x[i] * curvature;
+    }
+    return d;
+}
+
+double Shots::Binomial(double p) const {
+    const int n = Count();
+    double l = 0;
+    if (responses > 0) l += responses * numeric::Log(p);
+    if (n - responses > 0) l += (n - responses) * numeric::Log1p(-p);
+    return l;
+}
+
+ProfilePoint Profile::operator()(double theta) {
+    Line line{};
+    bool lowerBounded = true;
+    switch (quantity_) {
+        case Quantity::Mue: line = {0, 0, -theta, 1}; break;
+        case Quantity::QuantileAt: line = {z_, 0, -theta, 1}; break;
+        case Quantity::LogSigma: line = {0, numeric::Exp(-theta), 1, 0}; lowerBounded = false; break;
+    }
+    const LineMax best = MaximiseAlongLine(shots_, line, lowerBounded, start_);
+
+    if (std::isfinite(best.t)) start_ = best.t;
+    double slope = 0;
+    if (std::isfinite(best.t)) {
+        if (quantity_ == Quantity::LogSigma) {
+            // eta_i = s_i (a + x_i exp(-theta)): d/dtheta = -s_i x_i exp(-theta).
+            slope = -numeric::Exp(-theta) * best.sums.lambdaSX;
+        } else {
+            // eta_i = s_i (... + b (x_i - theta)): d/dtheta = -s_i b.
+            slope = -best.t * best.sums.lambdaS;
+        }
+    }
+    return {best.value, slope};
+}
+
+Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double sigmaGuess) {
+    Maximum m{};
+    if (!overlap) {
+        // Supremum as Sigma -> 0: every shot classified by a threshold. Only
+        // shots at a level holding both outcomes keep a probability, at best
+        // the share of responses there.
+        int r = 0, k = 0;
+        if (shots.edges.lowestResponse == shots.edges.highestNonResponse) {
+            for (int i = 0; i < shots.Count(); ++i) {
+                if (shots.x[i] == shots.edges.lowestResponse) (shots.s[i] > 0 ? r : k)++;
+            }
+        }
+        const double p = r + k > 0 ? static_cast<double>(r) / (r + k) : 0;
+        m.kind = Maximum::Separated;
+        m.lmax = (r > 0 ? r * numeric::Log(p) : 0) + (k > 0 ? k * numeric::Log1p(-p) : 0);
+        return m;
+    }
+    const double pHat = static_cast<double>(shots.responses) / shots.Count();
+    double a = numeric::NormalQuantile(pHat);
+    // At b = 0 the best a gives every shot probability pHat; when raising b
+    // does not help there, the responses lie lower rather than higher and the
+    // supremum is the constant model, Sigma infinite.
+    const LineSums atFlat = shots.Sum(Line{a, 0, 0, 1}, 0.0);
+    if (atFlat.d1 <= 0) {
+        m.kind = Maximum::Flat;
+        m.lmax = shots.BinomialMax();
+        return m;
+    }
+    // Newton steps in (a, b) on the concave log-likelihood, each step halved
+    // until it gains and keeps b positive. They start from the zone where the
+    // outcomes mix, Mue in its middle and Sigma half its width: far closer
+    // to the maximum than the range of all levels when a test has homed in.
+    const OutcomeEdges& edges = shots.edges;
+    double b = 2 / (edges.highestNonResponse - edges.lowestResponse);  // overlap: positive and finite
+    a = -0.5 * (edges.highestNonResponse + edges.lowestResponse) * b;
+    // A fit the caller has (in these units) is closer still.
+    if (std::isfinite(mueGuess) && sigmaGuess > 0 && std::isfinite(1 / sigmaGuess) &&
+        std::isfinite(mueGuess / sigmaGuess)) {
+        b = 1 / sigmaGuess;
+        a = -mueGuess / sigmaGuess;
+    }
+    const auto evaluate = [&shots](double a0, double b0, double& l, double g[2], double h[3]) {
+        const Derivatives d = shots.AtPoint(a0, b0);
+        l = d.l;
+        g[0] = d.la;
+        g[1] = d.lb;
+        h[0] = d.laa;
+        h[1] = d.lab;
+        h[2] = d.lbb;
+    };
+    double l, g[2], h[3];
+    evaluate(a, b, l, g, h);
+    for (int iteration = 0; iteration < kMaximumNewtonSteps; ++iteration) {
+        const double det = h[0] * h[2] - h[1] * h[1];
+        const bool newton = h[0] < 0 && det > 0;
+        double da, db;
+        if (newton) {
+            da = -(h[2] * g[0] - h[1] * g[1]) / det;
+            db = -(h[0] * g[1] - h[1] * g[0]) / det;
+        } else {  // no curvature to use: a gradient step
+            da = g[0];
+            db = g[1];
+        }
+        // A Newton step this small leaves an error of the order of its square,
+        // and l_max is flat there: take it and stop. Rounding may make it look
+        // like a loss, which must not start a search for a gain.
+        const double size = std::fabs(a) + std::fabs(b);
+        if (newton && std::fabs(da) + std::fabs(db) <= 1e-7 * size && b + db > 0) {
+            a += da;
+            b += db;
+            evaluate(a, b, l, g, h);
+            break;
+        }
+        double scale = 1;
+        while (b + scale * db <= 0) scale *= 0.5;
+        double lNext = -kInf, gNext[2], hNext[3];
+        for (int halving = 0; halving < kStepHalvings; ++halving) {
+            evaluate(a + scale * da, b + scale * db, lNext, gNext, hNext);
+            if (lNext >= l) break;
+            scale *= 0.5;
+        }
+        // No step gains, or one that gains nothing moved nowhere: the maximum.
+        if (!(lNext >= l)) break;
+        const bool gained = lNext > l;
+        a += scale * da;
+        b += scale * db;
+        l = lNext;
+        std::copy(gNext, gNext + 2, g);
+        std::copy(hNext, hNext + 3, h);
+        if (!gained) break;
+    }
+    const double det = h[0] * h[2] - h[1] * h[1];
+    m.kind = Maximum::Interior;
+    m.lmax = l;
+    m.a = a;
+    m.b = b;
+    if (h[0] < 0 && det > 0) {
+        m.vaa = -h[2] / det;
+        m.vab = h[1] / det;
+        m.vbb = -h[0] / det;
+    } else {
+        m.vaa = m.vbb = 1;
+        m.vab = 0;
+    }
+    return m;
+}
+
+}  // namespace probit
+}  // namespace stats
