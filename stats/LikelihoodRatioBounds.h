@@ -28,8 +28,9 @@
 
 namespace stats {
 
+// In the order of BerechneErgebnis's bounds, as every output of ours gives them.
 struct LikelihoodRatioBounds {
-    double mueLower, mueUpper;
+    double mueUpper, mueLower;
     double sigmaLower, sigmaUpper;
     double quantileUpper;  // upper end of the region of the level with response probability P
     double quantileLower;  // lower end of the region of the level with response probability 1 - P

@@ -235,9 +235,9 @@ TEST(LikelihoodRatio, SeriesWithoutOverlap) {
     const Row rows[] = {
         {"separated", {{4, 6, 5, 7}, {0, 1, 0, 1}}, {kNaN, kNaN, 0, kNaN, kNaN, kNaN}},
         {"touching at one level", {{4, 5, 5, 6}, {0, 1, 0, 1}}, {kNaN, kNaN, 0, kNaN, kNaN, kNaN}},
-        {"responses only", {{4, 6}, {1, 1}}, {-kInf, kNaN, 0, kInf, kInf, -kInf}},
-        {"one shot", {{5}, {1}}, {-kInf, kInf, 0, kInf, kInf, -kInf}},
-        {"one level, both outcomes", {{5, 5, 5}, {1, 0, 1}}, {-kInf, kInf, 0, kInf, kInf, -kInf}},
+        {"responses only", {{4, 6}, {1, 1}}, {kNaN, -kInf, 0, kInf, kInf, -kInf}},
+        {"one shot", {{5}, {1}}, {kInf, -kInf, 0, kInf, kInf, -kInf}},
+        {"one level, both outcomes", {{5, 5, 5}, {1, 0, 1}}, {kInf, -kInf, 0, kInf, kInf, -kInf}},
     };
     for (const Row& row : rows) {
         const Series& s = row.series;
