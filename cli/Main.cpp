@@ -340,14 +340,15 @@ int Evaluate(const Options& options) {
         std::fprintf(stderr, "vandmod: status %s: %s\n", stats::StatusName(e.status),
                      stats::StatusExplanation(e.status));
     }
+    // Lower and upper ends in the order of the nine results.
     const stats::LikelihoodRatioBounds& lr = e.likelihoodRatio;
     const struct {
         const char* json;
         const char* text;
         double value;
     } ends[] = {
-        {"mueLower", "lrMueLower", lr.mueLower},
         {"mueUpper", "lrMueUpper", lr.mueUpper},
+        {"mueLower", "lrMueLower", lr.mueLower},
         {"sigmaLower", "lrSigmaLower", lr.sigmaLower},
         {"sigmaUpper", "lrSigmaUpper", lr.sigmaUpper},
         {"quantileUpper", "lrQuantileUpper", lr.quantileUpper},

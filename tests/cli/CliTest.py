@@ -41,8 +41,9 @@ REFERENCE = [float(v) for v in re.search(r"kExampleResults\[9\] = \{([^}]*)\}", 
 assert len(NAMES) == 9 and len(REFERENCE) == 9, (NAMES, REFERENCE)
 SVG = "{http://www.w3.org/2000/svg}"
 STATUS_WORDS = {0: "ok", 1: "empty", 2: "no-overlap", 3: "sigma-not-positive", 4: "stopped", 5: "not-finite"}
-LR_NAMES = ["mueLower", "mueUpper", "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower"]
-LR_TEXT = ["lrMueLower", "lrMueUpper", "lrSigmaLower", "lrSigmaUpper", "lrQuantileUpper", "lrQuantileLower"]
+# The likelihood-ratio ends in the order of the nine results: upper before lower for Mue, lower before upper for Sigma.
+LR_NAMES = ["mueUpper", "mueLower", "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower"]
+LR_TEXT = ["lrMueUpper", "lrMueLower", "lrSigmaLower", "lrSigmaUpper", "lrQuantileUpper", "lrQuantileLower"]
 
 # The bundled series as the tests know it independently of the file.
 EXAMPLE_LEVELS = [4, 6, 5, 7, 6, 5, 4, 6]
@@ -110,14 +111,11 @@ class Library:
         """The status as a word and the six ends, in the order of the CLI's JSON."""
         d = lambda v: ctypes.byref(ctypes.c_double(v))
         status = ctypes.c_int32(-7)
-        out = [ctypes.c_double() for _ in range(6)]  # mueUpper, mueLower, sigmaLower, sigmaUpper, qU, qL
+        out = [ctypes.c_double() for _ in range(6)]  # in the export's order, that of LR_NAMES
         self.bounds(*self._series(levels, outcomes), d(upper), d(lower), d(confidence), d(probability),
                     ctypes.byref(status), *[ctypes.byref(o) for o in out], ctypes.byref(ctypes.c_int32(polarity)),
                     b"English", b"")
-        mue_upper, mue_lower, sigma_lower, sigma_upper, q_upper, q_lower = [o.value for o in out]
-        return STATUS_WORDS[status.value], {
-            "mueLower": mue_lower, "mueUpper": mue_upper, "sigmaLower": sigma_lower, "sigmaUpper": sigma_upper,
-            "quantileUpper": q_upper, "quantileLower": q_lower}
+        return STATUS_WORDS[status.value], dict(zip(LR_NAMES, [o.value for o in out]))
 
 
 RUNNER = os.environ.get("VANDMOD_RUN_UNDER_WINE", "").split()
@@ -210,14 +208,14 @@ class EndToEnd(TempFiles):
     def test_status_and_likelihood_ratio_ends(self):
         """One series per status the program can meet, with the warning for each but ok and the
         ends that do not exist."""
-        cases = [  # name, content, status, JSON ends (None: a finite number)
+        cases = [  # name, content, status, JSON ends in the order of LR_NAMES (None: a finite number)
             ("bundled example", "".join(f"{l},{o}\n" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)), "ok",
              [None] * 6),
             ("separated", "4,0\n6,1\n5,0\n7,1\n", "no-overlap", [None, None, 0, None, None, None]),
-            ("responses only", "4,1\n6,1\n", "no-overlap", ["-inf", None, 0, "inf", "inf", "-inf"]),
+            ("responses only", "4,1\n6,1\n", "no-overlap", [None, "-inf", 0, "inf", "inf", "-inf"]),
             ("responses below non-responses", "4,1\n5,1\n6,0\n7,0\n4,1\n5,0\n6,1\n7,0\n",
-             "sigma-not-positive", ["-inf", "inf", None, "inf", "inf", "-inf"]),
-            ("runaway, stopped", RUNAWAY, "stopped", ["-inf", "inf", None, "inf", "inf", "-inf"]),
+             "sigma-not-positive", ["inf", "-inf", None, "inf", "inf", "-inf"]),
+            ("runaway, stopped", RUNAWAY, "stopped", ["inf", "-inf", None, "inf", "inf", "-inf"]),
         ]
         for name, content, status, ends in cases:
             with self.subTest(name):
