@@ -246,8 +246,11 @@ class EndToEnd(TempFiles):
                     out = self.assertSucceeds(run("next", series, "--lower", 0, "--upper", 10,
                                                   "--polarity", polarity))
                     self.assertEqual(out, "%.15g\n" % expected)
-        # Options before the file, and "--name=value".
+        # Options before the file, and "--name=value"; "--" ends the options, for a file named like one.
         self.assertEqual(run("next", "--upper=10", "--lower=0", EXAMPLE).stdout, "6\n")
+        with open(EXAMPLE) as example:
+            self.write("-s.csv", example.read())
+        self.assertEqual(run("next", "--lower", 0, "--upper", 10, "--", "-s.csv", cwd=self._dir.name).stdout, "6\n")
 
     def test_every_accepted_spelling_reads_the_bundled_series(self):
         rows = [f"{l},{o}" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)]
@@ -389,6 +392,7 @@ class Usage(TempFiles):
             (["evaluate", *base, "--answer", "maybe"], "--answer is ask, no or yes, not 'maybe'"),
             (["next", *base, "--answer", "no"], "--answer is an option of evaluate"),
             (["evaluate", *base, "--verbose"], "unknown option '--verbose'"),
+            (["evaluate", *base, "--shots", 5], "--shots is an option of simulate"),
             (["evaluate", *base, "other.csv"], "one series file only"),
         ]
         for args, message in cases:
@@ -414,13 +418,18 @@ class Usage(TempFiles):
                     self.assertEqual(f.read(), content)
 
     def test_help_documents_every_option_and_exit_status(self):
-        for args in (["--help"], ["-h"], ["evaluate", "--help"]):
-            result = run(*args)
-            self.assertEqual((result.returncode, result.stderr), (0, ""))
-            for word in ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability",
-                         "--json", "--plot", "--decimal-comma", "--answer", "console", str(MAX_PASSES),
-                         "FILE:LINE", "500", "499", "terminal", "Exit status", *NAMES]:
-                self.assertIn(word, result.stdout)
+        program = ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability", "--json",
+                   "--plot", "--decimal-comma", "--answer", "console", str(MAX_PASSES), "FILE:LINE", "500", "499",
+                   "terminal", "Exit status", *NAMES]
+        simulate = ["--mue", "--sigma", "--from", "--lower", "--upper", "--shots", "1 to 500", "--runs", "--seed",
+                    "--threads", "--confidence", "--probability", "--polarity", "--json", "--plot", "Ctrl-C"]
+        for args, words in ((["--help"], program), (["-h"], program), (["evaluate", "--help"], program),
+                            (["simulate", "--help"], simulate), (["simulate", "--mue", 5, "-h"], simulate)):
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                for word in words:
+                    self.assertIn(word, result.stdout)
 
     def test_version_is_the_project_version(self):
         with open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8") as cmake:
@@ -864,7 +873,7 @@ class Simulate(TempFiles):
             (["--mue", 5, "--lower", 0, "--upper", 10, "--shots", 5], "the truth is needed"),
             ([*self.PLAN, "--shots", 501], "--shots is 1 to 500"),
             ([*self.PLAN, "--shots", 5, "--sigma", 0], "--sigma must be positive"),
-            (["--mue", 5, "--sigma", 1, "--lower", 10, "--upper", 0, "--shots", 5], "--lower must lie below"),
+            (["--mue", 5, "--sigma", 1, "--lower", 10, "--upper", 0, "--shots", 5], "--lower (10) must lie below --upper (0)"),
             ([*self.PLAN, "--shots", 5, "--from", "x.csv"], "not both"),
             ([*self.PLAN, "--shots", 5, "--threads", 0], "--threads is 1 to 256"),
         ]
