@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "TextNumber.h"
 
@@ -15,14 +16,6 @@ struct End {
     const char* name;  // the JSON key; the text line is "lr" and the name with a capital
     double value;
 };
-
-// The shortest decimal that reads back as the same double.
-std::string JsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    char text[32];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end.ptr);
-}
 
 // The six ends in the order of the nine results.
 std::array<End, 6> Ends(const stats::LikelihoodRatioBounds& lr) {
@@ -50,18 +43,18 @@ void PrintEvaluationText(std::FILE* out, const stats::Evaluation& evaluation, ch
 }
 
 void PrintEvaluationJson(std::FILE* out, const stats::Evaluation& evaluation) {
-    std::fprintf(out, "{\n");
-    for (int i = 0; i < stats::kResultCount; ++i) {
-        std::fprintf(out, "  \"%s\": %s,\n", stats::kResultFields[i].name, JsonNumber(evaluation.results[i]).c_str());
+    nlohmann::ordered_json json;  // keys in the order they are set
+    for (int i = 0; i < stats::kResultCount; ++i) json[stats::kResultFields[i].name] = evaluation.results[i];
+    json["status"] = stats::StatusName(evaluation.status);
+    nlohmann::ordered_json& ends = json["likelihoodRatio"] = nlohmann::ordered_json::object();
+    for (const End& end : Ends(evaluation.likelihoodRatio)) {
+        if (std::isinf(end.value)) {
+            ends[end.name] = end.value > 0 ? "inf" : "-inf";
+        } else {
+            ends[end.name] = end.value;
+        }
     }
-    std::fprintf(out, "  \"status\": \"%s\",\n  \"likelihoodRatio\": {\n", stats::StatusName(evaluation.status));
-    const std::array<End, 6> ends = Ends(evaluation.likelihoodRatio);
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        const double value = ends[i].value;
-        const std::string text = std::isinf(value) ? (value > 0 ? "\"inf\"" : "\"-inf\"") : JsonNumber(value);
-        std::fprintf(out, "    \"%s\": %s%s\n", ends[i].name, text.c_str(), i + 1 < ends.size() ? "," : "");
-    }
-    std::fprintf(out, "  }\n}\n");
+    std::fprintf(out, "%s\n", json.dump(2).c_str());
 }
 
 }  // namespace cli

@@ -15,9 +15,9 @@ namespace cli {
 // NaN for none, inf and -inf for an end that does not exist.
 void PrintEvaluationText(std::FILE* out, const stats::Evaluation& evaluation, char decimalSeparator);
 
-// JSON: the nine results by name (shortest exact decimals, null for NaN), then
-// "status" and "likelihoodRatio", whose ends that do not exist are the strings
-// "inf" and "-inf".
+// JSON: the nine results by name (decimals that read back exactly, null for
+// NaN), then "status" and "likelihoodRatio", whose ends that do not exist are
+// the strings "inf" and "-inf".
 void PrintEvaluationJson(std::FILE* out, const stats::Evaluation& evaluation);
 
 }  // namespace cli

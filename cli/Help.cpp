@@ -48,8 +48,8 @@ Options:
   --probability P    evaluate: response probability of the quantile bounds in
                      percent, strictly between 50 and 99.9999 (default 90)
   --json             evaluate: print the results as one JSON object with the
-                     names above as fields (shortest exact decimal form; null
-                     for NaN)
+                     names above as fields (decimals that read back exactly;
+                     null for NaN)
   --decimal-comma    print numbers with ',' as the decimal separator, as a
                      German spreadsheet reads them (JSON keeps its point)
   --plot FILE.svg    evaluate: also write an SVG picture with the test history

@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 namespace cli {
 namespace {
@@ -22,20 +23,6 @@ std::string Plain(double v) {
     if (std::isnan(v)) return "-";
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", v);
-    return text;
-}
-
-// The shortest decimal that reads back as the same double; null for NaN.
-std::string Json(double v) {
-    if (!std::isfinite(v)) return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    // %.17g always reads back exactly; trim it where a shorter form does too.
-    for (int precision = 1; precision < 17; ++precision) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", precision, v);
-        if (std::strtod(shorter, nullptr) == v) return shorter;
-    }
     return text;
 }
 
@@ -89,35 +76,27 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
 }
 
 void PrintSimulationJson(const stats::SimulationPlan& plan, const stats::SimulationSummary& s) {
-    std::printf("{\n  \"runs\": %llu,\n  \"shots\": %d,\n  \"seed\": %llu,\n  \"status\": {",
-                static_cast<unsigned long long>(s.runs), plan.shots, static_cast<unsigned long long>(plan.seed));
-    for (int k = 0; k < stats::kStatusCount; ++k) {
-        std::printf("%s\"%s\": %llu", k ? ", " : "", StatusName(k), static_cast<unsigned long long>(s.statusCount[k]));
+    nlohmann::ordered_json json;  // keys in the order they are set
+    json["runs"] = s.runs;
+    json["shots"] = plan.shots;
+    json["seed"] = plan.seed;
+    nlohmann::ordered_json& status = json["status"];
+    for (int k = 0; k < stats::kStatusCount; ++k) status[StatusName(k)] = s.statusCount[k];
+    nlohmann::ordered_json& estimates = json["estimates"];
+    const std::pair<const char*, const stats::Spread&> spreads[] = {
+        {"mue", s.mue}, {"sigma", s.sigma}, {"sigmaCorrected", s.sigmaCorrected}};
+    for (const auto& [name, spread] : spreads) {
+        estimates[name] = {{"median", spread.median}, {"q25", spread.q25}, {"q75", spread.q75}, {"mean", spread.mean}};
     }
-    std::printf("},\n  \"estimates\": {\n");
-    const std::pair<const char*, const stats::Spread*> spreads[] = {
-        {"mue", &s.mue}, {"sigma", &s.sigma}, {"sigmaCorrected", &s.sigmaCorrected}};
-    for (int i = 0; i < 3; ++i) {
-        const stats::Spread& p = *spreads[i].second;
-        std::printf("    \"%s\": {\"median\": %s, \"q25\": %s, \"q75\": %s, \"mean\": %s}%s\n", spreads[i].first,
-                    Json(p.median).c_str(), Json(p.q25).c_str(), Json(p.q75).c_str(), Json(p.mean).c_str(),
-                    i < 2 ? "," : "");
-    }
-    std::printf("  },\n");
     const std::pair<const char*, const double (*)[stats::kBoundCount]> tables[] = {
         {"coverage", s.coverage}, {"coverageAllRuns", s.coverageAllRuns}, {"standardError", s.standardError}};
-    for (int t = 0; t < 3; ++t) {
-        std::printf("  \"%s\": {\n", tables[t].first);
+    for (const auto& [name, table] : tables) {
+        nlohmann::ordered_json& kinds = json[name];
         for (int k = 0; k < stats::kKindCount; ++k) {
-            std::printf("    \"%s\": {", kKindNames[k]);
-            for (int b = 0; b < stats::kBoundCount; ++b) {
-                std::printf("%s\"%s\": %s", b ? ", " : "", kBoundNames[b], Json(tables[t].second[k][b]).c_str());
-            }
-            std::printf("}%s\n", k + 1 < stats::kKindCount ? "," : "");
+            for (int b = 0; b < stats::kBoundCount; ++b) kinds[kKindNames[k]][kBoundNames[b]] = table[k][b];
         }
-        std::printf("  }%s\n", t < 2 ? "," : "");
     }
-    std::printf("}\n");
+    std::printf("%s\n", json.dump(2).c_str());
 }
 
 }  // namespace cli

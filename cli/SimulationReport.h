@@ -13,7 +13,7 @@ namespace cli {
 void PrintSimulationText(const stats::SimulationPlan& plan, const std::string& from,
                          const stats::SimulationSummary& summary);
 
-// Shortest exact decimals, null for NaN.
+// Decimals that read back exactly, null for NaN.
 void PrintSimulationJson(const stats::SimulationPlan& plan, const stats::SimulationSummary& summary);
 
 }  // namespace cli
