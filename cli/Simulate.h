@@ -2,15 +2,47 @@
 #ifndef VANDMOD_CLI_SIMULATE_H
 #define VANDMOD_CLI_SIMULATE_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "stats/Simulation.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
 namespace cli {
 
-// Runs the simulate command; args are the program's arguments after
-// "simulate". Returns the exit status: 0 done, 1 bad input (the series of
-// --from, the plot), 2 usage, 130 interrupted.
-int Simulate(const std::vector<std::string>& args);
+struct SimulateOptions {
+    static constexpr std::uint64_t kDefaultSeed = 20261212;
+    static constexpr std::uint64_t kDefaultRuns = 10000;
+    SimulateOptions() {
+        plan.seed = kDefaultSeed;
+        plan.runs = kDefaultRuns;
+    }
+
+    std::vector<std::string> arguments;  // none is right
+    stats::SimulationPlan plan;
+    std::string from;  // the series whose Mue and corrected Sigma are the truth, instead of --mue and --sigma
+    unsigned threads = 0;  // 0: all processors
+    bool json = false;
+    std::string plot;
+    // Given on the command line, for the choice between them and --from.
+    const CLI::Option* mue = nullptr;
+    const CLI::Option* sigma = nullptr;
+};
+
+// Declares the command and its options on program.
+CLI::App* AddSimulateCommand(CLI::App& program, SimulateOptions& options);
+
+// What CLI11 cannot tell of the options as given; empty if nothing.
+std::string SimulateFault(const SimulateOptions& options);
+
+// Runs the command. Returns the exit status: 0 done, 1 bad input (the series
+// of --from, the plot), 130 interrupted.
+int Simulate(SimulateOptions& options);
 
 }  // namespace cli
 

@@ -41,8 +41,9 @@ REFERENCE = [float(v) for v in re.search(r"kExampleResults\[9\] = \{([^}]*)\}", 
 assert len(NAMES) == 9 and len(REFERENCE) == 9, (NAMES, REFERENCE)
 SVG = "{http://www.w3.org/2000/svg}"
 STATUS_WORDS = {0: "ok", 1: "empty", 2: "no-overlap", 3: "sigma-not-positive", 4: "stopped", 5: "not-finite"}
-LR_NAMES = ["mueLower", "mueUpper", "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower"]
-LR_TEXT = ["lrMueLower", "lrMueUpper", "lrSigmaLower", "lrSigmaUpper", "lrQuantileUpper", "lrQuantileLower"]
+# The likelihood-ratio ends in the order of the nine results: upper before lower for Mue, lower before upper for Sigma.
+LR_NAMES = ["mueUpper", "mueLower", "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower"]
+LR_TEXT = ["lrMueUpper", "lrMueLower", "lrSigmaLower", "lrSigmaUpper", "lrQuantileUpper", "lrQuantileLower"]
 
 # The bundled series as the tests know it independently of the file.
 EXAMPLE_LEVELS = [4, 6, 5, 7, 6, 5, 4, 6]
@@ -110,14 +111,11 @@ class Library:
         """The status as a word and the six ends, in the order of the CLI's JSON."""
         d = lambda v: ctypes.byref(ctypes.c_double(v))
         status = ctypes.c_int32(-7)
-        out = [ctypes.c_double() for _ in range(6)]  # mueUpper, mueLower, sigmaLower, sigmaUpper, qU, qL
+        out = [ctypes.c_double() for _ in range(6)]  # in the export's order, that of LR_NAMES
         self.bounds(*self._series(levels, outcomes), d(upper), d(lower), d(confidence), d(probability),
                     ctypes.byref(status), *[ctypes.byref(o) for o in out], ctypes.byref(ctypes.c_int32(polarity)),
                     b"English", b"")
-        mue_upper, mue_lower, sigma_lower, sigma_upper, q_upper, q_lower = [o.value for o in out]
-        return STATUS_WORDS[status.value], {
-            "mueLower": mue_lower, "mueUpper": mue_upper, "sigmaLower": sigma_lower, "sigmaUpper": sigma_upper,
-            "quantileUpper": q_upper, "quantileLower": q_lower}
+        return STATUS_WORDS[status.value], dict(zip(LR_NAMES, [o.value for o in out]))
 
 
 RUNNER = os.environ.get("VANDMOD_RUN_UNDER_WINE", "").split()
@@ -210,14 +208,14 @@ class EndToEnd(TempFiles):
     def test_status_and_likelihood_ratio_ends(self):
         """One series per status the program can meet, with the warning for each but ok and the
         ends that do not exist."""
-        cases = [  # name, content, status, JSON ends (None: a finite number)
+        cases = [  # name, content, status, JSON ends in the order of LR_NAMES (None: a finite number)
             ("bundled example", "".join(f"{l},{o}\n" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)), "ok",
              [None] * 6),
             ("separated", "4,0\n6,1\n5,0\n7,1\n", "no-overlap", [None, None, 0, None, None, None]),
-            ("responses only", "4,1\n6,1\n", "no-overlap", ["-inf", None, 0, "inf", "inf", "-inf"]),
+            ("responses only", "4,1\n6,1\n", "no-overlap", [None, "-inf", 0, "inf", "inf", "-inf"]),
             ("responses below non-responses", "4,1\n5,1\n6,0\n7,0\n4,1\n5,0\n6,1\n7,0\n",
-             "sigma-not-positive", ["-inf", "inf", None, "inf", "inf", "-inf"]),
-            ("runaway, stopped", RUNAWAY, "stopped", ["-inf", "inf", None, "inf", "inf", "-inf"]),
+             "sigma-not-positive", ["inf", "-inf", None, "inf", "inf", "-inf"]),
+            ("runaway, stopped", RUNAWAY, "stopped", ["inf", "-inf", None, "inf", "inf", "-inf"]),
         ]
         for name, content, status, ends in cases:
             with self.subTest(name):
@@ -248,8 +246,11 @@ class EndToEnd(TempFiles):
                     out = self.assertSucceeds(run("next", series, "--lower", 0, "--upper", 10,
                                                   "--polarity", polarity))
                     self.assertEqual(out, "%.15g\n" % expected)
-        # Options before the file, and "--name=value".
+        # Options before the file, and "--name=value"; "--" ends the options, for a file named like one.
         self.assertEqual(run("next", "--upper=10", "--lower=0", EXAMPLE).stdout, "6\n")
+        with open(EXAMPLE) as example:
+            self.write("-s.csv", example.read())
+        self.assertEqual(run("next", "--lower", 0, "--upper", 10, "--", "-s.csv", cwd=self._dir.name).stdout, "6\n")
 
     def test_every_accepted_spelling_reads_the_bundled_series(self):
         rows = [f"{l},{o}" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)]
@@ -391,6 +392,7 @@ class Usage(TempFiles):
             (["evaluate", *base, "--answer", "maybe"], "--answer is ask, no or yes, not 'maybe'"),
             (["next", *base, "--answer", "no"], "--answer is an option of evaluate"),
             (["evaluate", *base, "--verbose"], "unknown option '--verbose'"),
+            (["evaluate", *base, "--shots", 5], "--shots is an option of simulate"),
             (["evaluate", *base, "other.csv"], "one series file only"),
         ]
         for args, message in cases:
@@ -416,13 +418,18 @@ class Usage(TempFiles):
                     self.assertEqual(f.read(), content)
 
     def test_help_documents_every_option_and_exit_status(self):
-        for args in (["--help"], ["-h"], ["evaluate", "--help"]):
-            result = run(*args)
-            self.assertEqual((result.returncode, result.stderr), (0, ""))
-            for word in ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability",
-                         "--json", "--plot", "--decimal-comma", "--answer", "console", str(MAX_PASSES),
-                         "FILE:LINE", "500", "499", "terminal", "Exit status", *NAMES]:
-                self.assertIn(word, result.stdout)
+        program = ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability", "--json",
+                   "--plot", "--decimal-comma", "--answer", "console", str(MAX_PASSES), "FILE:LINE", "500", "499",
+                   "terminal", "Exit status", *NAMES]
+        simulate = ["--mue", "--sigma", "--from", "--lower", "--upper", "--shots", "1 to 500", "--runs", "--seed",
+                    "--threads", "--confidence", "--probability", "--polarity", "--json", "--plot", "Ctrl-C"]
+        for args, words in ((["--help"], program), (["-h"], program), (["evaluate", "--help"], program),
+                            (["simulate", "--help"], simulate), (["simulate", "--mue", 5, "-h"], simulate)):
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                for word in words:
+                    self.assertIn(word, result.stdout)
 
     def test_version_is_the_project_version(self):
         with open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8") as cmake:
@@ -866,7 +873,7 @@ class Simulate(TempFiles):
             (["--mue", 5, "--lower", 0, "--upper", 10, "--shots", 5], "the truth is needed"),
             ([*self.PLAN, "--shots", 501], "--shots is 1 to 500"),
             ([*self.PLAN, "--shots", 5, "--sigma", 0], "--sigma must be positive"),
-            (["--mue", 5, "--sigma", 1, "--lower", 10, "--upper", 0, "--shots", 5], "--lower must lie below"),
+            (["--mue", 5, "--sigma", 1, "--lower", 10, "--upper", 0, "--shots", 5], "--lower (10) must lie below --upper (0)"),
             ([*self.PLAN, "--shots", 5, "--from", "x.csv"], "not both"),
             ([*self.PLAN, "--shots", 5, "--threads", 0], "--threads is 1 to 256"),
         ]

@@ -1,0 +1,176 @@
+#include "Help.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "Prompt.h"
+#include "engine/Vandrix.h"
+#include "stats/ResultFields.h"
+
+namespace cli {
+namespace {
+
+const char kHelp[] = R"(vandmod - one-shot sensitivity testing from the command line
+
+Usage:
+  vandmod next SERIES.csv --lower L --upper U [--polarity 1|0] [--decimal-comma]
+  vandmod evaluate SERIES.csv --lower L --upper U [--confidence C] [--probability P]
+                   [--polarity 1|0] [--json] [--decimal-comma] [--plot FILE.svg|-]
+                   [--answer ask|no|yes]
+  vandmod simulate ...   (see vandmod simulate --help)
+  vandmod --help | --version
+
+Commands:
+  next       Prints the level of the next shot, with up to 15 significant
+             digits. Every shot after the first lies midway between the
+             previous level and the start of the shortest final run with as
+             many responses as non-responses, or, without such a run, the
+             lower limit after a response and the upper limit after a
+             non-response. (The first shot of a series lies midway between the
+             limits: there is no series to read for it yet.)
+  evaluate   Fits a normal response curve to the series by maximum likelihood
+             and prints the nine results, one "name value" line each, with up
+             to 15 significant digits:
+@RESULTS@             A result without a value (too few shots) is NaN. Then the
+             status of the fit and the six likelihood-ratio ends.
+  simulate   Fires a test plan many times against an assumed truth and
+             reports how often it ends without an estimate, how the estimates
+             spread and how often each bound holds the truth;
+             vandmod simulate --help explains its options.
+
+Options:
+  --lower L          the lower limit (required), below the upper one
+  --upper U          the upper limit (required)
+  --polarity 1|0     1 (default): outcome 1 is the response; 0: outcome 0 is
+  --confidence C     evaluate: confidence level of all bounds in percent,
+                     strictly between 50 and 99.9999 (default 90)
+  --probability P    evaluate: response probability of the quantile bounds in
+                     percent, strictly between 50 and 99.9999 (default 90)
+  --json             evaluate: print the results as one JSON object with the
+                     names above as fields (decimals that read back exactly;
+                     null for NaN)
+  --decimal-comma    print numbers with ',' as the decimal separator, as a
+                     German spreadsheet reads them (JSON keeps its point)
+  --plot FILE.svg    evaluate: also write an SVG picture with the test history
+                     (level against shot number, the limits) and the fitted
+                     response curve (probability against level) with the shots
+                     at 0 and 1, Mue with its bounds and the quantile bounds.
+                     It never overwrites the series file. With "-" the picture
+                     goes to standard output and the results to standard error.
+  --answer ask|no|yes
+                     evaluate: who answers when the fit does not settle (see
+                     below); default ask
+  -h, --help         print this help and exit
+  --version          print the version and exit
+Options may stand before or after the file, as "--name value" or
+"--name=value"; "--" ends the options.
+
+Series file:
+  One shot per row: the level, then the outcome, as Excel saves a sheet as
+  CSV or as Unicode text, or as written by hand. The fields are separated by
+  ',', ';' or a tab, whichever the file uses. The level is a decimal number,
+  with a decimal point, or with a decimal comma when ';' or a tab separates
+  the fields. The outcome is 0 or 1, or a word for it in any case:
+  false/true, falsch/wahr, no/yes, nein/ja. Fields may be quoted. A header
+  row before the first shot (such as "Stufe;Ergebnis"), blank rows, rows of
+  separators only, empty fields after the outcome, and comments from '#' to
+  the end of the line are skipped. Read are UTF-8 with or without byte-order
+  mark, UTF-16 with byte-order mark, Windows-1252, and CRLF, LF or CR line
+  ends. A series has at least one shot; evaluate takes up to @CAPACITY@, next up to
+  @NEXT_CAPACITY@ (its answer is one shot more). A file that cannot be read is reported
+  as "FILE:LINE: what is wrong" on standard error, and nothing else is
+  printed.
+
+Fit that does not settle:
+  When the fit has not settled after 1001 passes, the library asks after
+  every further pass whether to go on. --answer ask (the default): on a
+  terminal (on Windows, a console) the question appears on standard error
+  and the answer (y or n, default n) is read from standard input; without one
+  the answer is n, and standard error says so. --answer no: n at once.
+  --answer yes: y without asking, for at most @MAX_PASSES@ further passes; then n,
+  and standard error says so. After n the results are those of the last
+  pass, quantileLower is the stop marker -1 and the status is "stopped".
+
+Exit status:
+  0  success
+  1  bad input: the series file cannot be read, has a bad line, no shot or
+     too many shots, or the plot cannot be written
+  2  usage: unknown command or option, missing or malformed value, --lower
+     not below --upper, --plot naming the series file
+)";
+
+const char kSimulateHelp[] = R"(vandmod simulate - what a test plan will deliver, before the first shot
+
+Usage:
+  vandmod simulate (--mue M --sigma S | --from SERIES.csv) --lower L --upper U --shots N
+                   [--runs R] [--seed K] [--threads T] [--confidence C] [--probability P]
+                   [--polarity 1|0] [--json] [--plot FILE.svg]
+
+Each run fires the whole test with the library's own code: the first level
+from the next-level rule, each outcome drawn with probability
+Phi((level - M) / S), the next level from the rule, N shots in all; then the
+evaluation of BerechneErgebnis (a fit that does not settle is stopped as after
+No, without asking), the status and the likelihood-ratio bounds.
+
+Options:
+  --mue M --sigma S  the assumed truth (S > 0)
+  --from SERIES.csv  instead: the Mue and the corrected Sigma of this series
+  --lower L --upper U  the limits of the next-level rule (L below U)
+  --shots N          shots per run, 1 to @CAPACITY@
+  --runs R           number of runs (default 10000)
+  --seed K           seed of the random numbers (default 20261212); the same
+                     seed gives the same output for any number of threads
+  --threads T        threads to use (default: all processors)
+  --confidence C     confidence level of all bounds in percent (default 90)
+  --probability P    response probability of the quantile bounds in percent
+                     (default 90); both strictly between 50 and 99.9999
+  --polarity 1|0     1 (default): outcome 1 is the response
+  --json             print the summary as one JSON object
+  --plot FILE.svg    also write histograms of Mue and Sigma with the truth
+                     marked, and the coverage of each bound against its
+                     nominal level
+
+Results: the count of each status; median, quartiles and mean of Mue, Sigma
+and the corrected Sigma over the runs with status ok; for each bound of both
+kinds (asymptotic, likelihood-ratio) how often it holds the truth, over the
+runs with status ok (with its Monte-Carlo standard error) and over all runs
+(a run without an estimate counting as a miss). The Mue and Sigma intervals
+claim C; quantileUpper and quantileLower, each one end of a two-sided region,
+claim (100 + C) / 2.
+
+A progress bar appears on standard error when it is a terminal and the work
+takes longer than a second; Ctrl-C stops the runs and prints nothing (exit
+status 130).
+)";
+
+// The text with each mark replaced: the facts the help states that have a home of their own.
+void PrintFilled(std::string text) {
+    std::string results;
+    for (const stats::ResultFieldName& field : stats::kResultFields) {
+        char line[160];
+        std::snprintf(line, sizeof line, "               %-15s %s\n", field.name, field.meaning);
+        results += line;
+    }
+    const std::pair<const char*, std::string> marks[] = {
+        {"@RESULTS@", results},
+        {"@MAX_PASSES@", std::to_string(kMaxUnaskedPasses)},
+        {"@CAPACITY@", std::to_string(Vandrix::Capacity)},
+        {"@NEXT_CAPACITY@", std::to_string(Vandrix::Capacity - 1)},
+    };
+    for (const auto& mark : marks) {
+        for (std::size_t at = text.find(mark.first); at != std::string::npos; at = text.find(mark.first, at)) {
+            text.replace(at, std::char_traits<char>::length(mark.first), mark.second);
+            at += mark.second.size();
+        }
+    }
+    std::fputs(text.c_str(), stdout);
+}
+
+}  // namespace
+
+void PrintHelp() { PrintFilled(kHelp); }
+
+void PrintSimulateHelp() { PrintFilled(kSimulateHelp); }
+
+}  // namespace cli

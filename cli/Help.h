@@ -1,0 +1,13 @@
+// The help texts of vandmod, printed on standard output: the program's, which
+// --help of next and evaluate prints too, and that of simulate.
+#ifndef VANDMOD_CLI_HELP_H
+#define VANDMOD_CLI_HELP_H
+
+namespace cli {
+
+void PrintHelp();
+void PrintSimulateHelp();
+
+}  // namespace cli
+
+#endif

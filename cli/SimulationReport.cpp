@@ -1,0 +1,102 @@
+#include "SimulationReport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace cli {
+namespace {
+
+const char* const kBoundNames[stats::kBoundCount] = {"mue", "sigma", "quantileUpper", "quantileLower"};
+const char* const kKindNames[stats::kKindCount] = {"asymptotic", "likelihoodRatio"};
+
+std::string Percent(double share) {
+    if (std::isnan(share)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %%", 100 * share);
+    return text;
+}
+
+std::string Plain(double v) {
+    if (std::isnan(v)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+const char* StatusName(int k) { return stats::StatusName(static_cast<stats::EvaluationStatus>(k)); }
+
+}  // namespace
+
+void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from, const stats::SimulationSummary& s) {
+    std::printf("%llu runs of %d shots, seed %llu\n", static_cast<unsigned long long>(s.runs), p.shots,
+                static_cast<unsigned long long>(p.seed));
+    std::printf("truth Mue %s, Sigma %s%s; limits %s and %s; a response is outcome %d; confidence %s %%, "
+                "probability %s %%\n\n",
+                Plain(p.mue).c_str(), Plain(p.sigma).c_str(), from.empty() ? "" : (" (from " + from + ")").c_str(),
+                Plain(p.lower).c_str(), Plain(p.upper).c_str(), p.responseIsOne ? 1 : 0, Plain(p.confidence).c_str(),
+                Plain(p.probability).c_str());
+
+    std::printf("%-20s %10s %8s\n", "status", "runs", "share");
+    for (int k = 0; k < stats::kStatusCount; ++k) {
+        const double share = s.runs ? static_cast<double>(s.statusCount[k]) / static_cast<double>(s.runs) : 0;
+        std::printf("%-20s %10llu %8s\n", StatusName(k), static_cast<unsigned long long>(s.statusCount[k]),
+                    Percent(share).c_str());
+    }
+
+    std::printf("\nestimates over the %llu runs with status ok\n%-16s %12s %12s %12s %12s %12s\n",
+                static_cast<unsigned long long>(s.statusCount[0]), "", "median", "q25", "q75", "mean", "truth");
+    const struct {
+        const char* name;
+        const stats::Spread& spread;
+        double truth;
+    } rows[] = {{"mue", s.mue, p.mue}, {"sigma", s.sigma, p.sigma}, {"sigmaCorrected", s.sigmaCorrected, p.sigma}};
+    for (const auto& r : rows) {
+        std::printf("%-16s %12s %12s %12s %12s %12s\n", r.name, Plain(r.spread.median).c_str(),
+                    Plain(r.spread.q25).c_str(), Plain(r.spread.q75).c_str(), Plain(r.spread.mean).c_str(),
+                    Plain(r.truth).c_str());
+    }
+
+    std::printf("\ncoverage: how often each bound holds the truth (runs with status ok, +- its standard "
+                "error; all runs)\n%-14s %8s   %-28s %-28s\n",
+                "bound", "nominal", "asymptotic", "likelihood-ratio");
+    for (int b = 0; b < stats::kBoundCount; ++b) {
+        std::string cells[stats::kKindCount];
+        for (int k = 0; k < stats::kKindCount; ++k) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s +- %s; %s", Percent(s.coverage[k][b]).c_str(),
+                          Percent(s.standardError[k][b]).c_str(), Percent(s.coverageAllRuns[k][b]).c_str());
+            cells[k] = text;
+        }
+        std::printf("%-14s %8s   %-28s %-28s\n", kBoundNames[b], Percent(s.nominal[b]).c_str(), cells[0].c_str(),
+                    cells[1].c_str());
+    }
+}
+
+void PrintSimulationJson(const stats::SimulationPlan& plan, const stats::SimulationSummary& s) {
+    nlohmann::ordered_json json;  // keys in the order they are set
+    json["runs"] = s.runs;
+    json["shots"] = plan.shots;
+    json["seed"] = plan.seed;
+    nlohmann::ordered_json& status = json["status"];
+    for (int k = 0; k < stats::kStatusCount; ++k) status[StatusName(k)] = s.statusCount[k];
+    nlohmann::ordered_json& estimates = json["estimates"];
+    const std::pair<const char*, const stats::Spread&> spreads[] = {
+        {"mue", s.mue}, {"sigma", s.sigma}, {"sigmaCorrected", s.sigmaCorrected}};
+    for (const auto& [name, spread] : spreads) {
+        estimates[name] = {{"median", spread.median}, {"q25", spread.q25}, {"q75", spread.q75}, {"mean", spread.mean}};
+    }
+    const std::pair<const char*, const double (*)[stats::kBoundCount]> tables[] = {
+        {"coverage", s.coverage}, {"coverageAllRuns", s.coverageAllRuns}, {"standardError", s.standardError}};
+    for (const auto& [name, table] : tables) {
+        nlohmann::ordered_json& kinds = json[name];
+        for (int k = 0; k < stats::kKindCount; ++k) {
+            for (int b = 0; b < stats::kBoundCount; ++b) kinds[kKindNames[k]][kBoundNames[b]] = table[k][b];
+        }
+    }
+    std::printf("%s\n", json.dump(2).c_str());
+}
+
+}  // namespace cli
