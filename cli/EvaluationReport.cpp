@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonText.h"
 #include "TextNumber.h"
 
 namespace cli {
@@ -54,7 +55,7 @@ void PrintEvaluationJson(std::FILE* out, const stats::Evaluation& evaluation) {
             ends[end.name] = end.value;
         }
     }
-    std::fprintf(out, "%s\n", json.dump(2).c_str());
+    std::fprintf(out, "%s\n", JsonText(json).c_str());
 }
 
 }  // namespace cli

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonText.h"
+
 namespace cli {
 namespace {
 
@@ -96,7 +98,7 @@ void PrintSimulationJson(const stats::SimulationPlan& plan, const stats::Simulat
             for (int b = 0; b < stats::kBoundCount; ++b) kinds[kKindNames[k]][kBoundNames[b]] = table[k][b];
         }
     }
-    std::printf("%s\n", json.dump(2).c_str());
+    std::printf("%s\n", JsonText(json).c_str());
 }
 
 }  // namespace cli

@@ -159,6 +159,16 @@ def check_reference(test):
         test.assertAlmostEqual(fields[name] / value, 1, delta=5e-6, msg=name)
 
 
+def assert_shortest_numbers(test, document):
+    """Every number of a JSON document reads back as a double and takes no more
+    characters than the shortest form that does (Python's repr gives one, but
+    writes 90 as 90.0)."""
+    for token in re.findall(r'"(?:[^"\\]|\\.)*"|(-?\d[-+.\deE]*)', document):
+        if token:
+            shortest = repr(float(token)).replace(".0e", "e").removesuffix(".0")
+            test.assertLessEqual(len(token), len(shortest), token)
+
+
 def text_results(stdout):
     lines = [line.split() for line in stdout.splitlines()]
     return [name for name, _ in lines], [value for _, value in lines]
@@ -189,7 +199,9 @@ class EndToEnd(TempFiles):
                 self.assertEqual(names, NAMES + ["status"] + LR_TEXT)
                 self.assertEqual(values, [text(v) for v in expected] + [status] + [text(ends[n]) for n in LR_NAMES])
 
-                fields = json.loads(self.assertSucceeds(run(*args, "--json"), status))
+                document = self.assertSucceeds(run(*args, "--json"), status)
+                assert_shortest_numbers(self, document)
+                fields = json.loads(document)
                 self.assertEqual(list(fields), NAMES + ["status", "likelihoodRatio"])
                 self.assertEqual([fields[n] for n in NAMES], [None if math.isnan(v) else v for v in expected])
                 self.assertEqual(fields["status"], status)
@@ -794,7 +806,9 @@ class Simulate(TempFiles):
     PLAN = ["--mue", 5, "--sigma", 1, "--lower", 0, "--upper", 10]
 
     def simulate(self, *args):
-        return json.loads(self.assertSucceeds(run("simulate", *self.PLAN, *args, "--json")))
+        document = self.assertSucceeds(run("simulate", *self.PLAN, *args, "--json"))
+        assert_shortest_numbers(self, document)
+        return json.loads(document)
 
     def test_the_same_output_for_any_number_of_threads(self):
         outputs = [run("simulate", *self.PLAN, "--shots", 20, "--runs", 400, "--threads", t, *extra)
