@@ -118,18 +118,7 @@ int Evaluate(const SeriesOptions& options) {
     // so that the picture stays a picture.
     FILE* const results = options.plot == cli::kStandardOutput ? stderr : stdout;
     if (!options.plot.empty()) {
-        cli::Evaluation picture;
-        picture.seriesName = BaseName(options.file());
-        picture.series = series;
-        picture.lower = settings.lower;
-        picture.upper = settings.upper;
-        picture.responseIsOne = settings.responseIsOne;
-        picture.confidence = settings.confidence;
-        picture.probability = settings.probability;
-        std::copy(evaluation.results.begin(), evaluation.results.end(), picture.results);
-        picture.stopped = evaluation.stopped;
-        picture.status = evaluation.status;
-        picture.likelihoodRatio = evaluation.likelihoodRatio;
+        const cli::Evaluation picture{BaseName(options.file()), series, settings, evaluation};
         if (options.plot == cli::kStandardOutput) {
 #if defined(_WIN32)
             _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as a file gets

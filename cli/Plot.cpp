@@ -112,14 +112,14 @@ void Shot(Svg& svg, bool response, double x, double y, std::size_t index, double
 // ran off) are left off the scale rather than squeezing the shots together.
 Scale LevelRange(const Evaluation& e, bool withFit) {
     const std::vector<double>& levels = e.series.levels;
-    double lo = std::min(e.lower, e.upper), hi = std::max(e.lower, e.upper);
+    double lo = std::min(e.settings.lower, e.settings.upper), hi = std::max(e.settings.lower, e.settings.upper);
     if (!levels.empty()) {
         lo = *std::min_element(levels.begin(), levels.end());
         hi = *std::max_element(levels.begin(), levels.end());
     }
     // Half the spread, or where the shots lie at one level a stand-in for it.
     const auto halfWidth = [&] {
-        for (const double w : {hi / 2 - lo / 2, std::fabs(e.upper / 2 - e.lower / 2), std::fabs(hi) / 2}) {
+        for (const double w : {hi / 2 - lo / 2, std::fabs(e.settings.upper / 2 - e.settings.lower / 2), std::fabs(hi) / 2}) {
             if (w > 0) return w;
         }
         return 0.5;
@@ -134,11 +134,11 @@ Scale LevelRange(const Evaluation& e, bool withFit) {
             }
         }
     };
-    widen({e.lower, e.upper}, kLimitReach);
-    if (withFit && e.status == stats::EvaluationStatus::Ok) {  // without an estimate nothing of the fit is drawn
-        const stats::LikelihoodRatioBounds& lr = e.likelihoodRatio;
-        widen({e.results[kMue], e.results[kMueUpper], e.results[kMueLower], e.results[kQuantileUpper],
-               e.results[kQuantileLower], lr.mueLower, lr.mueUpper, lr.quantileUpper, lr.quantileLower},
+    widen({e.settings.lower, e.settings.upper}, kLimitReach);
+    if (withFit && e.evaluation.status == stats::EvaluationStatus::Ok) {  // without an estimate nothing of the fit is drawn
+        const stats::LikelihoodRatioBounds& lr = e.evaluation.likelihoodRatio;
+        widen({e.evaluation.results[kMue], e.evaluation.results[kMueUpper], e.evaluation.results[kMueLower], e.evaluation.results[kQuantileUpper],
+               e.evaluation.results[kQuantileLower], lr.mueLower, lr.mueUpper, lr.quantileUpper, lr.quantileLower},
               kFitReach);
     }
     // Wide enough that the tick labels still tell their values apart.
@@ -186,7 +186,7 @@ void History(Svg& svg, const Evaluation& e, Scale level) {
     // last, over the shots.
     const double middle = (kHistoryTop + kHistoryBottom) / 2;
     std::vector<std::pair<Label, std::string>> limitLabels, offScale;
-    for (const auto& limit : {std::make_pair(e.upper, "upper limit "), std::make_pair(e.lower, "lower limit ")}) {
+    for (const auto& limit : {std::make_pair(e.settings.upper, "upper limit "), std::make_pair(e.settings.lower, "lower limit ")}) {
         const std::string name = limit.second + Number(limit.first, kResultDigits);
         std::vector<Label> candidates;
         if (level.Shows(limit.first)) {
@@ -222,7 +222,7 @@ void History(Svg& svg, const Evaluation& e, Scale level) {
     }
     for (std::size_t i = 0; i < n; ++i) {
         const int outcome = e.series.outcomes[i];
-        Shot(svg, (outcome == 1) == e.responseIsOne, shot(i + 1.0), level(e.series.levels[i]), i,
+        Shot(svg, (outcome == 1) == e.settings.responseIsOne, shot(i + 1.0), level(e.series.levels[i]), i,
                  e.series.levels[i], outcome, radius);
     }
     svg.Frame(kPlotLeft, kHistoryTop, kPlotRight, kHistoryBottom);
@@ -236,11 +236,11 @@ void History(Svg& svg, const Evaluation& e, Scale level) {
 }
 
 void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
-    const double* r = e.results;
+    const stats::Results& r = e.evaluation.results;
     level.from = kPlotLeft;
     level.to = kPlotRight;
     const Scale probability{0, 1, kCurveBottom, kCurveTop};
-    const bool estimate = e.status == stats::EvaluationStatus::Ok;
+    const bool estimate = e.evaluation.status == stats::EvaluationStatus::Ok;
     const bool curve = estimate && std::isfinite(r[kMue]) && std::isfinite(r[kSigma]) && r[kSigma] > 0;
 
     svg.OpenGroup(Attributes().Set("id", "response-curve"));
@@ -270,7 +270,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     if (!curve) {
         // Why there is no curve, in words: status, then meaning.
         const double centre = (kPlotLeft + kPlotRight) / 2, middle = (kCurveTop + kCurveBottom) / 2;
-        const std::string status = estimate ? "ok" : stats::StatusName(e.status);
+        const std::string status = estimate ? "ok" : stats::StatusName(e.evaluation.status);
         const Label heading{centre, middle - 10, Anchor::Middle};
         const std::string title = "No fitted curve (status " + status + "):";
         svg.Text(heading.x, heading.y, title,
@@ -279,7 +279,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
         double y = middle + 8;
         const auto width = static_cast<std::size_t>((kPlotRight - kPlotLeft - 20) / (kLabelFont * kCharWidth));
         for (const std::string& line :
-             Wrap(estimate ? "the fit gave no curve to draw." : stats::StatusExplanation(e.status), width)) {
+             Wrap(estimate ? "the fit gave no curve to draw." : stats::StatusExplanation(e.evaluation.status), width)) {
             const Label at{centre, y, Anchor::Middle};
             WriteLabel(svg, at, line, kLabelFont, Fill(kWarningColour));
             labels.Take(at.Covers(line, kLabelFont));
@@ -292,7 +292,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     // would read as bars.
     std::map<std::pair<double, bool>, int> shared;
     for (std::size_t i = 0; i < e.series.levels.size(); ++i) {
-        ++shared[{e.series.levels[i], (e.series.outcomes[i] == 1) == e.responseIsOne}];
+        ++shared[{e.series.levels[i], (e.series.outcomes[i] == 1) == e.settings.responseIsOne}];
     }
     for (const auto& group : shared) {
         const double x = level(group.first.first), y = probability(group.first.second ? 1 : 0);
@@ -319,7 +319,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     }
 
     // The two probabilities to which the quantile bounds refer.
-    const double p = e.probability * 0.01;
+    const double p = e.settings.probability * 0.01;
     if (curve && p > 0 && p < 1) {
         for (const double q : {p, 1 - p}) {
             const double y = probability(q);
@@ -382,7 +382,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     // The likelihood-ratio bounds beside them: Mue's interval as a bar near the
     // top (an arrow where it runs off the panel or has no end), the quantile
     // ends as dotted markers.
-    const stats::LikelihoodRatioBounds& lr = e.likelihoodRatio;
+    const stats::LikelihoodRatioBounds& lr = e.evaluation.likelihoodRatio;
     if (curve && !std::isnan(lr.mueLower) && !std::isnan(lr.mueUpper)) {
         const double y = kBarY;
         const double a = level(std::max(lr.mueLower, level.lo)), b = level(std::min(lr.mueUpper, level.hi));
@@ -422,7 +422,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
 
     for (std::size_t i = 0; i < e.series.levels.size(); ++i) {
         const double x = e.series.levels[i];
-        const bool response = (e.series.outcomes[i] == 1) == e.responseIsOne;
+        const bool response = (e.series.outcomes[i] == 1) == e.settings.responseIsOne;
         Shot(svg, response, level(x), probability(response ? 1 : 0), i, x, e.series.outcomes[i], kShotRadius);
     }
     svg.Frame(kPlotLeft, kCurveTop, kPlotRight, kCurveBottom);
@@ -431,7 +431,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
 }
 
 void Legend(Svg& svg, const Evaluation& e) {
-    const int one = e.responseIsOne ? 1 : 0;
+    const int one = e.settings.responseIsOne ? 1 : 0;
     const double x = kColumn + 18;
     double y = kHistoryTop + 10;
     svg.OpenGroup(Attributes().Set("id", "legend").Set("font-size", Format("%g", kFontSize)));
@@ -446,12 +446,12 @@ void Legend(Svg& svg, const Evaluation& e) {
 
     // The fit's keys only where the fit is drawn.
     y = kCurveTop + 10;
-    if (e.status == stats::EvaluationStatus::Ok) {
+    if (e.evaluation.status == stats::EvaluationStatus::Ok) {
         svg.Line(kColumn, y, kColumn + 14, y, CurveStroke());
-        svg.Text(x, y + 4, "fitted curve, Sigma " + Value(e.results[kSigma]));
+        svg.Text(x, y + 4, "fitted curve, Sigma " + Value(e.evaluation.results[kSigma]));
         y += 20;
         svg.Line(kColumn, y, kColumn + 14, y, CorrectedCurveStroke());
-        svg.Text(x, y + 4, "with corrected Sigma " + Value(e.results[kSigmaCorrected]));
+        svg.Text(x, y + 4, "with corrected Sigma " + Value(e.evaluation.results[kSigmaCorrected]));
         y += 20;
         svg.Empty("rect", Attributes()
                               .Set("x", kColumn)
@@ -461,10 +461,10 @@ void Legend(Svg& svg, const Evaluation& e) {
                               .Add(Fill(kMueColour))
                               .Set("fill-opacity", "0.25"));
         svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6, Stroke(kMueColour, "1.5"));
-        svg.Text(x, y + 4, "Mue, " + Percent(e.confidence) + " confidence bounds");
+        svg.Text(x, y + 4, "Mue, " + Percent(e.settings.confidence) + " confidence bounds");
         y += 20;
         svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6, Stroke(kQuantileColour, "1.5", "3 2"));
-        svg.Text(x, y + 4, "level bounds at " + Percent(e.probability) + " and " + Percent(100 - e.probability));
+        svg.Text(x, y + 4, "level bounds at " + Percent(e.settings.probability) + " and " + Percent(100 - e.settings.probability));
         y += 20;
         svg.Line(kColumn, y, kColumn + 14, y, Stroke(kLikelihoodColour, "2"));
         svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6, Stroke(kLikelihoodColour, "1.5", "2 3"));
@@ -472,7 +472,7 @@ void Legend(Svg& svg, const Evaluation& e) {
     } else {
         svg.Text(kColumn, y + 4, "No estimate:", Fill(kWarningColour));
         y += 18;
-        svg.Text(kColumn, y + 4, "status " + std::string(stats::StatusName(e.status)), Fill(kWarningColour));
+        svg.Text(kColumn, y + 4, "status " + std::string(stats::StatusName(e.evaluation.status)), Fill(kWarningColour));
     }
     svg.CloseGroup();
 
@@ -480,25 +480,22 @@ void Legend(Svg& svg, const Evaluation& e) {
     // status, the six likelihood-ratio ends.
     y += 36;
     svg.OpenGroup(Attributes().Set("id", "results").Set("font-size", Format("%g", kFontSize)));
-    svg.Text(kColumn, y, e.status == stats::EvaluationStatus::Ok ? "Results" : "Results, not an estimate", Bold());
+    svg.Text(kColumn, y, e.evaluation.status == stats::EvaluationStatus::Ok ? "Results" : "Results, not an estimate", Bold());
     const auto row = [&](const std::string& name, const std::string& value) {
         y += 16;
         svg.Text(kColumn, y, name);
         svg.Text(kWidth - 20, y, value, Attributes().Set("text-anchor", Anchor::End));
     };
     const auto number = [](double v) { return Number(v, kResultDigits); };
-    for (int i = 0; i < kResultCount; ++i) row(kResultFields[i].name, number(e.results[i]));
-    row("status", stats::StatusName(e.status));
+    for (int i = 0; i < kResultCount; ++i) row(kResultFields[i].name, number(e.evaluation.results[i]));
+    row("status", stats::StatusName(e.evaluation.status));
     y += 10;
     svg.Text(kColumn, y + 16, "Likelihood-ratio bounds", Bold());
     y += 16;
-    const stats::LikelihoodRatioBounds& lr = e.likelihoodRatio;
-    const std::pair<const char*, double> ends[] = {
-        {"mueLower", lr.mueLower},           {"mueUpper", lr.mueUpper},
-        {"sigmaLower", lr.sigmaLower},       {"sigmaUpper", lr.sigmaUpper},
-        {"quantileUpper", lr.quantileUpper}, {"quantileLower", lr.quantileLower}};
-    for (const auto& end : ends) row(end.first, number(end.second));
-    if (e.stopped) {
+    for (const stats::NamedEnd& end : stats::NamedEnds(e.evaluation.likelihoodRatio)) {
+        row(end.name, number(end.value));
+    }
+    if (e.evaluation.stopped) {
         svg.Text(kColumn, y + 22, "Fit stopped before it settled:", Fill(kWarningColour));
         svg.Text(kColumn, y + 38, "quantileLower is the stop marker -1.", Fill(kWarningColour));
     }
@@ -512,9 +509,9 @@ std::string PlotSvg(const Evaluation& e) {
     svg.Text(20, 32, "Evaluation of " + e.seriesName, Attributes().Set("font-size", "18").Add(Bold()));
     const std::size_t n = e.series.levels.size();
     svg.Text(20, 56, std::to_string(n) + (n == 1 ? " shot" : " shots") + ", limits " +
-                         Number(e.lower, kResultDigits) + " and " + Number(e.upper, kResultDigits) +
-                         ", a response is outcome " + (e.responseIsOne ? "1" : "0") + "; confidence " +
-                         Percent(e.confidence) + ", response probability " + Percent(e.probability));
+                         Number(e.settings.lower, kResultDigits) + " and " + Number(e.settings.upper, kResultDigits) +
+                         ", a response is outcome " + (e.settings.responseIsOne ? "1" : "0") + "; confidence " +
+                         Percent(e.settings.confidence) + ", response probability " + Percent(e.settings.probability));
     History(svg, e, LevelRange(e, false));
     ResponseCurve(svg, e, LevelRange(e, true));
     Legend(svg, e);

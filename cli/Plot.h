@@ -4,23 +4,18 @@
 
 #include <string>
 
-#include "stats/EvaluationStatus.h"
-#include "stats/LikelihoodRatioBounds.h"
-#include "stats/ResultFields.h"
 #include "series/SeriesFile.h"
+#include "stats/Evaluation.h"
 
 namespace cli {
 
+// What the picture shows: a series, the settings it was evaluated with and
+// what came of it.
 struct Evaluation {
     std::string seriesName;  // shown in the title
     series::Series series;
-    double lower = 0, upper = 0;
-    bool responseIsOne = true;  // polarity: outcome 1 is the response
-    double confidence = 90, probability = 90;
-    double results[stats::kResultCount] = {};  // in the order of stats::ResultField
-    bool stopped = false;  // the user ended a fit that had not settled
-    stats::EvaluationStatus status = stats::EvaluationStatus::Ok;
-    stats::LikelihoodRatioBounds likelihoodRatio{};
+    stats::EvaluationSettings settings;
+    stats::Evaluation evaluation;
 };
 
 // The SVG document: on top the test history (level against shot number, the

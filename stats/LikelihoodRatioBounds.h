@@ -23,6 +23,7 @@
 #ifndef VANDMOD_STATS_LIKELIHOOD_RATIO_BOUNDS_H
 #define VANDMOD_STATS_LIKELIHOOD_RATIO_BOUNDS_H
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -35,6 +36,22 @@ struct LikelihoodRatioBounds {
     double quantileUpper;  // upper end of the region of the level with response probability P
     double quantileLower;  // lower end of the region of the level with response probability 1 - P
 };
+
+// An end with the name under which our outputs (text, JSON, plot) give it.
+struct NamedEnd {
+    const char* name;
+    double value;
+};
+
+// The six ends in the struct's order.
+inline std::array<NamedEnd, 6> NamedEnds(const LikelihoodRatioBounds& b) {
+    return {{{"mueUpper", b.mueUpper},
+             {"mueLower", b.mueLower},
+             {"sigmaLower", b.sigmaLower},
+             {"sigmaUpper", b.sigmaUpper},
+             {"quantileUpper", b.quantileUpper},
+             {"quantileLower", b.quantileLower}}};
+}
 
 // The six ends for the count shots at confidence and probability percent (each
 // accepted, as by BerechneErgebnis, strictly between 50 and 99.9999). A shot
