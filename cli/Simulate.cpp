@@ -51,15 +51,9 @@ bool Positive(double value) { return value > 0; }
 bool TruthFromSeries(SimulateOptions& o) {
     series::Series s;
     if (!ReadSeriesFile(o.from, SeriesUse::Evaluate, s)) return false;
-    stats::EvaluationSettings settings;
-    settings.lower = o.plan.lower;
-    settings.upper = o.plan.upper;
-    settings.confidence = o.plan.confidence;
-    settings.probability = o.plan.probability;
-    settings.responseIsOne = o.plan.responseIsOne;
     stats::EvaluationParts parts;
     parts.likelihoodRatio = false;  // the truth needs Mue and the corrected Sigma only
-    const stats::Evaluation e = stats::EvaluateSeries(s, settings, stats::StopAtOnce, parts);
+    const stats::Evaluation e = stats::EvaluateSeries(s, o.plan.settings, stats::StopAtOnce, parts);
     const stats::Results& r = e.results;
     if (e.status != stats::EvaluationStatus::Ok || !(r[stats::kSigmaCorrected] > 0)) {
         std::fprintf(stderr, "vandmod simulate: %s has no estimate to take as the truth (status %s)\n",
@@ -110,13 +104,13 @@ CLI::App* AddSimulateCommand(CLI::App& program, SimulateOptions& options) {
     options.mue = AddNumberOption(*command, "--mue", plan.mue);
     options.sigma = AddNumberOption(*command, "--sigma", plan.sigma, Positive, "must be positive");
     AddFileOption(*command, "--from", options.from, "a series file");
-    AddLimitOptions(*command, plan.lower, plan.upper);
+    AddLimitOptions(*command, plan.settings.lower, plan.settings.upper);
     AddCountOption(*command, "--shots", plan.shots, 1, Vandrix::Capacity)->required();
     AddCountOption(*command, "--runs", plan.runs, 1, kMaxRuns);
     AddCountOption(*command, "--seed", plan.seed, 0, UINT64_MAX);
     AddCountOption(*command, "--threads", options.threads, 1, kMaxThreads);
-    AddPercentOptions(*command, plan.confidence, plan.probability);
-    AddPolarityOption(*command, plan.responseIsOne);
+    AddPercentOptions(*command, plan.settings.confidence, plan.settings.probability);
+    AddPolarityOption(*command, plan.settings.responseIsOne);
     AddFlag(*command, "--json", options.json);
     AddPlotOption(*command, options.plot);
     return command;
@@ -128,7 +122,7 @@ std::string SimulateFault(const SimulateOptions& options) {
     const bool mue = options.mue->count() > 0, sigma = options.sigma->count() > 0;
     if (!options.from.empty() && (mue || sigma)) return "--from or --mue and --sigma, not both";
     if (options.from.empty() && !(mue && sigma)) return "the truth is needed: --mue and --sigma, or --from";
-    return LimitsFault(options.plan.lower, options.plan.upper);
+    return LimitsFault(options.plan.settings.lower, options.plan.settings.upper);
 }
 
 int Simulate(SimulateOptions& o) {

@@ -99,8 +99,8 @@ std::string SimulationPlotSvg(const stats::SimulationPlan& plan, const stats::Si
                  " shots, seed " + std::to_string(plan.seed),
              Size(18).Add(Bold()));
     svg.Text(20, 52,
-             "truth Mue " + Value(plan.mue) + ", Sigma " + Value(plan.sigma) + "; limits " + Value(plan.lower) +
-                 " and " + Value(plan.upper) + "; " + std::to_string(summary.statusCount[0]) +
+             "truth Mue " + Value(plan.mue) + ", Sigma " + Value(plan.sigma) + "; limits " + Value(plan.settings.lower) +
+                 " and " + Value(plan.settings.upper) + "; " + std::to_string(summary.statusCount[0]) +
                  " runs with an estimate");
 
     std::vector<double> mue, sigma;

@@ -38,8 +38,8 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
     std::printf("truth Mue %s, Sigma %s%s; limits %s and %s; a response is outcome %d; confidence %s %%, "
                 "probability %s %%\n\n",
                 Plain(p.mue).c_str(), Plain(p.sigma).c_str(), from.empty() ? "" : (" (from " + from + ")").c_str(),
-                Plain(p.lower).c_str(), Plain(p.upper).c_str(), p.responseIsOne ? 1 : 0, Plain(p.confidence).c_str(),
-                Plain(p.probability).c_str());
+                Plain(p.settings.lower).c_str(), Plain(p.settings.upper).c_str(), p.settings.responseIsOne ? 1 : 0,
+                Plain(p.settings.confidence).c_str(), Plain(p.settings.probability).c_str());
 
     std::printf("%-20s %10s %8s\n", "status", "runs", "share");
     for (int k = 0; k < stats::kStatusCount; ++k) {

@@ -79,14 +79,14 @@ Spread SpreadOf(std::vector<double> values) {
 
 RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
     RunStream random(plan.seed, run);
-    const std::uint8_t responseValue = plan.responseIsOne ? 1 : 0;
+    const std::uint8_t responseValue = plan.settings.responseIsOne ? 1 : 0;
     const std::int32_t shots = std::max(0, std::min(plan.shots, Vandrix::Capacity));
 
     // The test as fired: the rule proposes, the truth answers.
     const std::unique_ptr<Vandrix> test(new Vandrix);
     test->ResponseValue = responseValue;
-    test->LowerLimit = plan.lower;
-    test->UpperLimit = plan.upper;
+    test->LowerLimit = plan.settings.lower;
+    test->UpperLimit = plan.settings.upper;
     for (std::int32_t n = 0; n < shots; ++n) {
         test->ShotCount = n;
         test->ComputeNextLevel();
@@ -99,22 +99,16 @@ RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
     series::Series fired;
     fired.levels.assign(test->Levels.begin(), test->Levels.begin() + shots);
     fired.outcomes.assign(test->Outcomes.begin(), test->Outcomes.begin() + shots);
-    EvaluationSettings settings;
-    settings.lower = plan.lower;
-    settings.upper = plan.upper;
-    settings.confidence = plan.confidence;
-    settings.probability = plan.probability;
-    settings.responseIsOne = plan.responseIsOne;
-    return EvaluateSeries(fired, settings, StopAtOnce);
+    return EvaluateSeries(fired, plan.settings, StopAtOnce);
 }
 
 SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunResult>& runs) {
     SimulationSummary s;
     s.runs = runs.size();
-    const double zP = numeric::NormalQuantile(plan.probability * 0.01);
+    const double zP = numeric::NormalQuantile(plan.settings.probability * 0.01);
     s.quantileUpperTruth = plan.mue + zP * plan.sigma;
     s.quantileLowerTruth = plan.mue - zP * plan.sigma;
-    const double c = plan.confidence * 0.01;
+    const double c = plan.settings.confidence * 0.01;
     s.nominal[kMueBound] = c;
     s.nominal[kSigmaBound] = c;
     s.nominal[kQuantileUpperBound] = s.nominal[kQuantileLowerBound] = 1 - (1 - c) / 2;

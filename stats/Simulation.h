@@ -29,13 +29,11 @@
 namespace stats {
 
 struct SimulationPlan {
-    double mue = 0, sigma = 1;     // the assumed truth
-    double lower = 0, upper = 1;   // the limits of the next-level rule
-    std::int32_t shots = 30;       // per run, 1 to 500
+    double mue = 0, sigma = 1;       // the assumed truth
+    EvaluationSettings settings;     // limits of the next-level rule, percent levels, polarity
+    std::int32_t shots = 30;         // per run, 1 to Vandrix::Capacity
     std::uint64_t runs = 10000;
     std::uint64_t seed = 0;
-    double confidence = 90, probability = 90;  // percent, as for BerechneErgebnis
-    bool responseIsOne = true;                 // the polarity: outcome 1 is the response
 };
 
 // What one run gave: its evaluation, as vandmod evaluate would give it.

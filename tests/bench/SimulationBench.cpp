@@ -13,8 +13,8 @@ void SimulateRun(benchmark::State& state) {
     stats::SimulationPlan plan;
     plan.mue = 5;
     plan.sigma = 1;
-    plan.lower = 0;
-    plan.upper = 10;
+    plan.settings.lower = 0;
+    plan.settings.upper = 10;
     plan.shots = static_cast<std::int32_t>(state.range(0));
     plan.seed = 20261212;
     // Each thread its own runs, as the command hands them out.
