@@ -9,15 +9,17 @@
 
 namespace {
 
-// The status and the six ends, in argument order.
+// The status and the six ends, in argument order, which is the order of the
+// ends in stats::LikelihoodRatioBounds.
 struct Outputs {
     std::int32_t* status;
-    double* end[6];
+    double* end[stats::kEndCount];
 
-    void Write(std::int32_t code, const double (&values)[6]) const {
+    void Write(std::int32_t code, const stats::LikelihoodRatioBounds& bounds) const {
         if (status) std::memcpy(status, &code, sizeof code);
-        for (int i = 0; i < 6; ++i) {
-            if (end[i]) std::memcpy(end[i], &values[i], sizeof(double));  // 4-byte aligned in 32-bit hosts
+        const auto ends = stats::NamedEnds(bounds);
+        for (int i = 0; i < stats::kEndCount; ++i) {
+            if (end[i]) std::memcpy(end[i], &ends[i].value, sizeof(double));  // 4-byte aligned in 32-bit hosts
         }
     }
     void WriteBadInput() const {
@@ -44,9 +46,7 @@ VANDMOD_API double VANDMOD_CALL BerechneLikelihoodGrenzen(
         // The fit of BerechneErgebnis, to tell how it ends. Nobody is asked: a
         // fit that has not settled after 1001 passes stops there, as after No.
         const stats::Evaluation e = stats::EvaluateSeries(inputs->series, inputs->settings, stats::StopAtOnce);
-        const stats::LikelihoodRatioBounds& b = e.likelihoodRatio;
-        outputs.Write(static_cast<std::int32_t>(e.status),
-                      {b.mueUpper, b.mueLower, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower});
+        outputs.Write(static_cast<std::int32_t>(e.status), e.likelihoodRatio);
         return 0.0;
     }, [&] {
         outputs.WriteBadInput();

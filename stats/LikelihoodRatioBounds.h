@@ -44,7 +44,8 @@ struct NamedEnd {
 };
 
 // The six ends in the struct's order.
-inline std::array<NamedEnd, 6> NamedEnds(const LikelihoodRatioBounds& b) {
+constexpr int kEndCount = 6;
+inline std::array<NamedEnd, kEndCount> NamedEnds(const LikelihoodRatioBounds& b) {
     return {{{"mueUpper", b.mueUpper},
              {"mueLower", b.mueLower},
              {"sigmaLower", b.sigmaLower},
