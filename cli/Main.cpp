@@ -1,7 +1,7 @@
 // vandmod: the library's next level and evaluation of a series kept in a CSV
 // file, and the simulation of a test plan, from the command line. The numbers
-// come from the exports' own code, linked in, so they are exactly what a
-// workbook gets from the DLL.
+// come from the code behind the exports (stats/SeriesRecord.h,
+// stats/Evaluation.h), so they are exactly what a workbook gets from the DLL.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,6 @@
 #include "SeriesInput.h"
 #include "Simulate.h"
 #include "TextNumber.h"
-#include "engine/Vandrix.h"
 #include "interface/VandModVersion.h"
 #include "stats/Evaluation.h"
 #include "toolkit/FloatFormat.h"
@@ -90,15 +88,8 @@ std::string BaseName(const std::string& path) {
 int Next(const SeriesOptions& options) {
     series::Series series;
     if (!cli::ReadSeriesFile(options.file(), cli::SeriesUse::NextLevel, series)) return kBadInput;
-    // The record as BerechneBelastung fills it, and its rule.
-    const std::unique_ptr<Vandrix> record(new Vandrix);
-    record->ResponseValue = options.settings.responseIsOne ? 1 : 0;
-    record->UpperLimit = options.settings.upper;
-    record->LowerLimit = options.settings.lower;
-    const std::int32_t n = static_cast<std::int32_t>(series.levels.size());
-    FillSeries(*record, series.levels.data(), series.outcomes.data(), n);
-    record->ComputeNextLevel();
-    std::printf("%s\n", cli::TextNumber(record->Levels[n], options.decimalComma ? ',' : '.').c_str());
+    const double level = stats::NextLevel(series, options.settings);
+    std::printf("%s\n", cli::TextNumber(level, options.decimalComma ? ',' : '.').c_str());
     return kOk;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TextNumber.h"
-#include "engine/ResultStages.h"
+#include "engine/PercentLevel.h"
 
 namespace cli {
 namespace {

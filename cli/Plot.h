@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "series/SeriesFile.h"
+#include "series/Series.h"
 #include "stats/Evaluation.h"
 
 namespace cli {

@@ -30,17 +30,6 @@ constexpr double kGGCeiling = 0.99999999999;
 constexpr double kStepTolerance = 0.00005;
 constexpr std::int32_t kPassesBeforePrompt = 1000;  // the question follows pass 1002 on
 
-// True when the caller wants the iteration to go on. Nobody to ask, or an
-// answer that cannot be had, means stop.
-bool CallerSaysGoOn(const RunawayQuestion& ask, const RunawayState& state) noexcept {
-    if (!ask) return false;
-    try {
-        return ask(state) == RunawayAnswer::GoOn;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask) {
@@ -166,7 +155,7 @@ FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask) {
             s.Q_Sigma = Q_Sigma;
             s.Mue = Mue;
             s.Sigma = Sigma;
-            if (!CallerSaysGoOn(ask, s)) {
+            if (AnswerOf(ask, s) != RunawayAnswer::GoOn) {
                 Aborted = true;
             }
         }

@@ -1,11 +1,11 @@
-// The engine's evaluation in its two stages, and the rules they rest on that
-// callers beyond the engine share.
+// The engine's evaluation in its two stages, and the small-sample correction
+// the second rests on.
 //
 // Vandrix::ComputeResult runs the stages in order, and every evaluation goes
-// through it (stats/Evaluation.h); the stages are public so that each can be
-// checked on its own worked example and the fit timed alone. PercentInRange is
-// public because everything that takes a percent level (the likelihood-ratio
-// bounds, the command line) accepts exactly the levels the evaluation accepts.
+// through it (stats/Evaluation.h). The stages are open beside it so that the
+// tests can check each on its own worked example and the benchmark can time
+// the fit alone; a caller of the engine needs only Vandrix.h,
+// RunawayQuestion.h and PercentLevel.h.
 #ifndef VANDMOD_ENGINE_RESULT_STAGES_H
 #define VANDMOD_ENGINE_RESULT_STAGES_H
 
@@ -32,12 +32,6 @@ FitReport FitMueSigma(Vandrix& record, const RunawayQuestion& ask);
 // Stage 2: corrected Sigma and the confidence bounds, from the record's Mue and
 // Sigma; marks QuantileLower with -1.0 when the fit was aborted.
 void ComputeResultStatistics(Vandrix& record, bool aborted);
-
-// The range test of the percent levels: true strictly between 50 and 99.9999
-// percent, false for NaN. Outside it the evaluation gives only Mue and Sigma,
-// and everything beside it (the likelihood-ratio bounds, the command line)
-// accepts the same levels.
-bool PercentInRange(double percent);
 
 // Small-sample correction factor of Sigma for n shots, and the degrees of
 // freedom of the chi-square quantiles that go with it.

@@ -18,6 +18,7 @@
 
 #include "numeric/ElementaryFunctions.h"
 #include "ApproximateNormal.h"
+#include "PercentLevel.h"
 #include "ResultStages.h"
 
 namespace {

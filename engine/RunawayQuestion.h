@@ -36,4 +36,7 @@ enum class RunawayAnswer { GoOn, Stop };
 // counts as Stop: a question nobody answered must end what asked it.
 using RunawayQuestion = std::function<RunawayAnswer(const RunawayState&)>;
 
+// The answer as the fit takes it: GoOn only when ask exists and answers GoOn.
+RunawayAnswer AnswerOf(const RunawayQuestion& ask, const RunawayState& state) noexcept;
+
 #endif

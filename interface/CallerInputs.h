@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "series/SeriesFile.h"
+#include "series/Series.h"
 #include "stats/Evaluation.h"
 
 namespace vandmod {
@@ -24,6 +24,11 @@ inline std::int32_t ReadInt32(const std::int32_t* p) {
     std::memcpy(&value, p, sizeof value);
     return value;
 }
+
+// The first *count shots of the caller's arrays; none when a pointer is null
+// or the count lies outside 0..maxShots (the arrays are then not read).
+std::optional<series::Series> ReadSeries(const double* levels, const std::uint8_t* outcomes,
+                                         const std::int32_t* count, std::int32_t maxShots);
 
 // The inputs of an evaluation (BerechneErgebnis and the exports beside it).
 struct EvaluationInputs {

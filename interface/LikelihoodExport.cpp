@@ -22,10 +22,7 @@ struct Outputs {
             if (end[i]) std::memcpy(end[i], &ends[i].value, sizeof(double));  // 4-byte aligned in 32-bit hosts
         }
     }
-    void WriteBadInput() const {
-        const double nan = vandmod::kQuietNaN;
-        Write(VANDMOD_STATUS_BAD_INPUT, {nan, nan, nan, nan, nan, nan});
-    }
+    void WriteBadInput() const { Write(VANDMOD_STATUS_BAD_INPUT, stats::kNoBounds); }
 };
 
 }  // namespace

@@ -28,16 +28,11 @@
 #define VANDMOD_SERIES_SERIES_FILE_H
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "Series.h"
 
 namespace series {
-
-struct Series {
-    std::vector<double> levels;
-    std::vector<std::uint8_t> outcomes;  // 0 or 1, whatever word the file used
-};
 
 // Reads the file at path into series, keeping at most maxShots shots. On the
 // first fault returns false and sets error to "FILE:LINE: what" ("FILE: what"

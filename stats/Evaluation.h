@@ -18,19 +18,13 @@
 #include <cstdint>
 
 #include "engine/RunawayQuestion.h"
-#include "series/SeriesFile.h"
+#include "series/Series.h"
 #include "EvaluationStatus.h"
 #include "LikelihoodRatioBounds.h"
 #include "ResultFields.h"
+#include "SeriesRecord.h"
 
 namespace stats {
-
-// The settings of an evaluation, those of BerechneErgebnis.
-struct EvaluationSettings {
-    double lower = 0, upper = 0;               // limits of the next-level rule; the fit's sentinels lie beyond them
-    double confidence = 90, probability = 90;  // percent; bounds only strictly between 50 and 99.9999
-    bool responseIsOne = true;                 // polarity: outcome 1 is the response, else outcome 0
-};
 
 // What to compute beyond the nine results and the status, which always come.
 struct EvaluationParts {
@@ -48,10 +42,9 @@ struct Evaluation {
 // without asking: the likelihood export, the simulator, simulate --from.
 RunawayAnswer StopAtOnce(const RunawayState&);
 
-// Evaluates the shots of series (at most Vandrix::Capacity; outcome codes other
-// than 0 count as 1, as the exports read them). ask answers the runaway
-// question; whatever it answers, the status is Stopped after a Stop. Throws
-// std::length_error for more shots than a record holds or unequal lengths.
+// Evaluates the shots of series in a record that MakeRecord fills (and so
+// throws as it does). ask answers the runaway question; after a Stop, or a
+// question that cannot be answered, the status is Stopped.
 Evaluation EvaluateSeries(const series::Series& series, const EvaluationSettings& settings,
                           const RunawayQuestion& ask, EvaluationParts parts = {});
 

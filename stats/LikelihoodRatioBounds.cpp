@@ -18,7 +18,7 @@
 #include "ProbitProfile.h"
 #include "numeric/ElementaryFunctions.h"
 #include "numeric/NormalDistribution.h"
-#include "engine/ResultStages.h"
+#include "engine/PercentLevel.h"
 
 namespace stats {
 namespace {
@@ -331,12 +331,11 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
                                                    std::int32_t count, std::uint8_t responseValue,
                                                    double confidence, double probability, double mueGuess,
                                                    double sigmaGuess) {
-    const LikelihoodRatioBounds none{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
-    if (count <= 0 || !PercentInRange(confidence) || !PercentInRange(probability)) return none;
+    if (count <= 0 || !PercentInRange(confidence) || !PercentInRange(probability)) return kNoBounds;
 
     double lowest = kInf, highest = -kInf;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!std::isfinite(levels[i])) return none;
+        if (!std::isfinite(levels[i])) return kNoBounds;
         lowest = std::min(lowest, levels[i]);
         highest = std::max(highest, levels[i]);
     }
@@ -365,7 +364,7 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
     const Maximum m = probit::FindMaximum(shots, overlap, (mueGuess - centre) / half, sigmaGuess / half);
 
     const Regions regions(shots, m, q);
-    LikelihoodRatioBounds bounds = none;
+    LikelihoodRatioBounds bounds = kNoBounds;
     const Interval mue = regions.Mue();
     bounds.mueLower = mue.lower;
     bounds.mueUpper = mue.upper;

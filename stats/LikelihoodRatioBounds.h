@@ -37,6 +37,13 @@ struct LikelihoodRatioBounds {
     double quantileLower;  // lower end of the region of the level with response probability 1 - P
 };
 
+// No bounds: what a series without shots, with a level that is not finite or
+// with a percent level out of range gets, and what is not asked for.
+constexpr LikelihoodRatioBounds kNoBounds = {
+    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+
 // An end with the name under which our outputs (text, JSON, plot) give it.
 struct NamedEnd {
     const char* name;

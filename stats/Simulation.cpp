@@ -7,7 +7,7 @@
 
 #include "numeric/NormalDistribution.h"
 #include "engine/Vandrix.h"
-#include "series/SeriesFile.h"
+#include "series/Series.h"
 
 namespace stats {
 namespace {
@@ -83,10 +83,7 @@ RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
     const std::int32_t shots = std::max(0, std::min(plan.shots, Vandrix::Capacity));
 
     // The test as fired: the rule proposes, the truth answers.
-    const std::unique_ptr<Vandrix> test(new Vandrix);
-    test->ResponseValue = responseValue;
-    test->LowerLimit = plan.settings.lower;
-    test->UpperLimit = plan.settings.upper;
+    const std::unique_ptr<Vandrix> test = MakeRecord(series::Series(), plan.settings);
     for (std::int32_t n = 0; n < shots; ++n) {
         test->ShotCount = n;
         test->ComputeNextLevel();

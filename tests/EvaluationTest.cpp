@@ -85,7 +85,8 @@ TEST(EvaluateSeries, LikelihoodRatioBoundsOnlyWhereAskedFor) {
 
 TEST(EvaluateSeries, RefusesWhatARecordCannotHold) {
     const stats::EvaluationSettings settings;
-    const series::Series tooMany{std::vector<double>(501, 5.0), std::vector<std::uint8_t>(501, 1)};
+    const std::size_t beyond = Vandrix::Capacity + 1;
+    const series::Series tooMany{std::vector<double>(beyond, 5.0), std::vector<std::uint8_t>(beyond, 1)};
     const series::Series unequal{{4, 6}, {0}};
     EXPECT_THROW(stats::EvaluateSeries(tooMany, settings, stats::StopAtOnce), std::length_error);
     EXPECT_THROW(stats::EvaluateSeries(unequal, settings, stats::StopAtOnce), std::length_error);
