@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "Prompt.h"
+#include "Simulate.h"
 #include "engine/Vandrix.h"
 #include "stats/ResultFields.h"
+#include "stats/Simulation.h"
 
 namespace cli {
 namespace {
@@ -118,8 +120,8 @@ Options:
   --from SERIES.csv  instead: the Mue and the corrected Sigma of this series
   --lower L --upper U  the limits of the next-level rule (L below U)
   --shots N          shots per run, 1 to @CAPACITY@
-  --runs R           number of runs (default 10000)
-  --seed K           seed of the random numbers (default 20261212); the same
+  --runs R           number of runs (default @DEFAULT_RUNS@)
+  --seed K           seed of the random numbers (default @DEFAULT_SEED@); the same
                      seed gives the same output for any number of threads
   --threads T        threads to use (default: all processors)
   --confidence C     confidence level of all bounds in percent (default 90)
@@ -157,6 +159,8 @@ void PrintFilled(std::string text) {
         {"@MAX_PASSES@", std::to_string(kMaxUnaskedPasses)},
         {"@CAPACITY@", std::to_string(Vandrix::Capacity)},
         {"@NEXT_CAPACITY@", std::to_string(Vandrix::Capacity - 1)},
+        {"@DEFAULT_RUNS@", std::to_string(stats::SimulationPlan().runs)},
+        {"@DEFAULT_SEED@", std::to_string(SimulateOptions::kDefaultSeed)},
     };
     for (const auto& mark : marks) {
         for (std::size_t at = text.find(mark.first); at != std::string::npos; at = text.find(mark.first, at)) {

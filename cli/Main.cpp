@@ -109,7 +109,7 @@ int Evaluate(const SeriesOptions& options) {
     // so that the picture stays a picture.
     FILE* const results = options.plot == cli::kStandardOutput ? stderr : stdout;
     if (!options.plot.empty()) {
-        const cli::Evaluation picture{BaseName(options.file()), series, settings, evaluation};
+        const cli::PlotInput picture{BaseName(options.file()), series, settings, evaluation};
         if (options.plot == cli::kStandardOutput) {
 #if defined(_WIN32)
             _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as a file gets

@@ -110,7 +110,7 @@ void Shot(Svg& svg, bool response, double x, double y, std::size_t index, double
 // Mue, its bounds and the quantile bounds where they lie within reach of all
 // that. Values farther out (a limit far from where the test went, a fit that
 // ran off) are left off the scale rather than squeezing the shots together.
-Scale LevelRange(const Evaluation& e, bool withFit) {
+Scale LevelRange(const PlotInput& e, bool withFit) {
     const std::vector<double>& levels = e.series.levels;
     double lo = std::min(e.settings.lower, e.settings.upper), hi = std::max(e.settings.lower, e.settings.upper);
     if (!levels.empty()) {
@@ -153,7 +153,7 @@ Scale LevelRange(const Evaluation& e, bool withFit) {
     return {std::max(lo - pad, -DBL_MAX), std::min(hi + pad, DBL_MAX), 0, 0};
 }
 
-void History(Svg& svg, const Evaluation& e, Scale level) {
+void History(Svg& svg, const PlotInput& e, Scale level) {
     const std::size_t n = e.series.levels.size();
     const Scale shot{0.5, std::max<std::size_t>(n, 1) + 0.5, kPlotLeft, kPlotRight};
     level.from = kHistoryBottom;
@@ -235,7 +235,7 @@ void History(Svg& svg, const Evaluation& e, Scale level) {
     svg.CloseGroup();
 }
 
-void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
+void ResponseCurve(Svg& svg, const PlotInput& e, Scale level) {
     const stats::Results& r = e.evaluation.results;
     level.from = kPlotLeft;
     level.to = kPlotRight;
@@ -404,7 +404,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     marker(lr.quantileUpper, kLikelihoodColour, "2 3", "LR quantileUpper");
     marker(lr.quantileLower, kLikelihoodColour, "2 3", "LR quantileLower");
 
-    // The fitted model itself, P(response at x) = NormalCdf((x - Mue) / Sigma),
+    // The fitted model itself, P(response at x) = approximate::NormalCdf((x - Mue) / Sigma),
     // and the same curve with the corrected Sigma to which the quantile bounds
     // belong.
     const auto path = [&](double sigma, const Attributes& style, const char* name) {
@@ -430,7 +430,7 @@ void ResponseCurve(Svg& svg, const Evaluation& e, Scale level) {
     svg.CloseGroup();
 }
 
-void Legend(Svg& svg, const Evaluation& e) {
+void Legend(Svg& svg, const PlotInput& e) {
     const int one = e.settings.responseIsOne ? 1 : 0;
     const double x = kColumn + 18;
     double y = kHistoryTop + 10;
@@ -504,7 +504,7 @@ void Legend(Svg& svg, const Evaluation& e) {
 
 }  // namespace
 
-std::string PlotSvg(const Evaluation& e) {
+std::string PlotSvg(const PlotInput& e) {
     Svg svg(kWidth, kHeight, "VandMod evaluation of " + e.seriesName);
     svg.Text(20, 32, "Evaluation of " + e.seriesName, Attributes().Set("font-size", "18").Add(Bold()));
     const std::size_t n = e.series.levels.size();

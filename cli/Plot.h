@@ -1,4 +1,4 @@
-// The evaluation of a series as a picture: a hand-written SVG with two panels.
+// The evaluation of a series as a picture: an SVG with two panels.
 #ifndef VANDMOD_CLI_PLOT_H
 #define VANDMOD_CLI_PLOT_H
 
@@ -11,7 +11,7 @@ namespace cli {
 
 // What the picture shows: a series, the settings it was evaluated with and
 // what came of it.
-struct Evaluation {
+struct PlotInput {
     std::string seriesName;  // shown in the title
     series::Series series;
     stats::EvaluationSettings settings;
@@ -27,7 +27,7 @@ struct Evaluation {
 // the power of ten the labels count in, if any) "axis-title", the counts of
 // shots sharing a marker "count"; limits are lines of class "limit", or
 // groups "limit off-scale" naming one off the scale.
-std::string PlotSvg(const Evaluation& evaluation);
+std::string PlotSvg(const PlotInput& input);
 
 }  // namespace cli
 

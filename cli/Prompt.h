@@ -25,8 +25,8 @@ namespace cli {
 
 enum class AnswerMode { Ask, No, Yes };
 
-// How far --answer yes goes: 0.2 s for 500 shots, and ten times the 1001
-// passes after which the fit first asks.
+// How far --answer yes goes: ten times the 1001 passes after which the fit
+// first asks, a moment even for 500 shots.
 constexpr int kMaxUnaskedPasses = 10000;
 
 // The mode for the word of --answer ("ask", "no" or "yes"); false for any other.

@@ -16,12 +16,8 @@ class Option;
 namespace cli {
 
 struct SimulateOptions {
-    static constexpr std::uint64_t kDefaultSeed = 20261212;
-    static constexpr std::uint64_t kDefaultRuns = 10000;
-    SimulateOptions() {
-        plan.seed = kDefaultSeed;
-        plan.runs = kDefaultRuns;
-    }
+    static constexpr std::uint64_t kDefaultSeed = 20261212;  // the runs default to the plan's
+    SimulateOptions() { plan.seed = kDefaultSeed; }
 
     std::vector<std::string> arguments;  // none is right
     stats::SimulationPlan plan;

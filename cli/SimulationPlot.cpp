@@ -121,13 +121,12 @@ std::string SimulationPlotSvg(const stats::SimulationPlan& plan, const stats::Si
     svg.Text(60, top - 22, "How often each bound holds the truth (runs with an estimate)",
              Size(kTitleFont).Add(Bold()));
     BottomAxis(svg, coverage, top - 8, top + 4 * rowHeight - 10, PercentTicks({0.5, 0.6, 0.7, 0.8, 0.9, 1}), "");
-    const char* const names[stats::kBoundCount] = {"mue", "sigma", "quantileUpper", "quantileLower"};
     const char* const colours[stats::kKindCount] = {kAsymptoticColour, kLikelihoodColour};
-    const char* const kinds[stats::kKindCount] = {"asymptotic", "likelihood-ratio"};
+    const char* const classes[stats::kKindCount] = {"asymptotic", "likelihood-ratio"};  // of the circles
     const Attributes nominal = Attributes().Set("stroke", "#111").Set("stroke-width", "2");
     for (int b = 0; b < stats::kBoundCount; ++b) {
         const double y = top + b * rowHeight + 10;
-        svg.Text(60, y + 4, names[b]);
+        svg.Text(60, y + 4, stats::kBoundNames[b]);
         svg.Line(x(summary.nominal[b]), y - 12, x(summary.nominal[b]), y + 12, nominal);
         for (int k = 0; k < stats::kKindCount; ++k) {
             const double share = summary.coverage[k][b];
@@ -135,8 +134,8 @@ std::string SimulationPlotSvg(const stats::SimulationPlan& plan, const stats::Si
             const double yk = y + (k == 0 ? -5 : 5);
             const double e = summary.standardError[k][b];
             svg.Line(x(share - e), yk, x(share + e), yk, Attributes().Set("stroke", colours[k]));
-            svg.Circle(std::string("coverage ") + kinds[k], x(share), yk, 4, Attributes().Set("fill", colours[k]),
-                       std::string(names[b]) + ", " + kinds[k] + ": " + Value(100 * share) + " %");
+            svg.Circle(std::string("coverage ") + classes[k], x(share), yk, 4, Attributes().Set("fill", colours[k]),
+                       std::string(stats::kBoundNames[b]) + ", " + classes[k] + ": " + Value(100 * share) + " %");
         }
     }
     const double legendY = top + 4 * rowHeight + 30;
@@ -145,7 +144,7 @@ std::string SimulationPlotSvg(const stats::SimulationPlan& plan, const stats::Si
     for (int k = 0; k < stats::kKindCount; ++k) {
         const double lx = 160 + k * 170;
         svg.Circle("", lx, legendY + 2, 4, Attributes().Set("fill", colours[k]), "");
-        svg.Text(lx + 10, legendY + 6, std::string(kinds[k]) + " bounds");
+        svg.Text(lx + 10, legendY + 6, std::string(classes[k]) + " bounds");
     }
     svg.CloseGroup();
     return svg.Finish();

@@ -11,8 +11,6 @@
 namespace cli {
 namespace {
 
-const char* const kBoundNames[stats::kBoundCount] = {"mue", "sigma", "quantileUpper", "quantileLower"};
-const char* const kKindNames[stats::kKindCount] = {"asymptotic", "likelihoodRatio"};
 
 std::string Percent(double share) {
     if (std::isnan(share)) return "-";
@@ -72,7 +70,7 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
                           Percent(s.standardError[k][b]).c_str(), Percent(s.coverageAllRuns[k][b]).c_str());
             cells[k] = text;
         }
-        std::printf("%-14s %8s   %-28s %-28s\n", kBoundNames[b], Percent(s.nominal[b]).c_str(), cells[0].c_str(),
+        std::printf("%-14s %8s   %-28s %-28s\n", stats::kBoundNames[b], Percent(s.nominal[b]).c_str(), cells[0].c_str(),
                     cells[1].c_str());
     }
 }
@@ -95,7 +93,7 @@ void PrintSimulationJson(const stats::SimulationPlan& plan, const stats::Simulat
     for (const auto& [name, table] : tables) {
         nlohmann::ordered_json& kinds = json[name];
         for (int k = 0; k < stats::kKindCount; ++k) {
-            for (int b = 0; b < stats::kBoundCount; ++b) kinds[kKindNames[k]][kBoundNames[b]] = table[k][b];
+            for (int b = 0; b < stats::kBoundCount; ++b) kinds[stats::kKindNames[k]][stats::kBoundNames[b]] = table[k][b];
         }
     }
     std::printf("%s\n", JsonText(json).c_str());

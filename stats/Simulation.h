@@ -46,6 +46,10 @@ RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run);
 enum Bound { kMueBound, kSigmaBound, kQuantileUpperBound, kQuantileLowerBound, kBoundCount };
 enum BoundKind { kAsymptotic, kLikelihoodRatio, kKindCount };
 
+// Their names in our outputs (text, JSON keys, the plot).
+inline constexpr const char* kBoundNames[kBoundCount] = {"mue", "sigma", "quantileUpper", "quantileLower"};
+inline constexpr const char* kKindNames[kKindCount] = {"asymptotic", "likelihoodRatio"};
+
 struct Spread {
     double median = 0, q25 = 0, q75 = 0, mean = 0;  // NaN over no runs
 };
