@@ -3,8 +3,8 @@
 //   |x| < 2^-53:          x itself. log(1 + x) lies x^2/2 (1 + O(x)) from x,
 //                         toward -inf for either sign, less than half an ulp
 //                         of x (at least |x| 2^-54): it rounds to x.
-//   2^-53 <= |x| < 2^-8:  x is the reduced argument itself: the polynomial of
-//                         Log's first stage, the series of its second.
+//   2^-53 <= |x| < 2^-8:  x is the reduced argument itself: the polynomials of
+//                         Log's fast and first stages, the series of its second.
 //   otherwise:            1 + x = s + t exactly (TwoSum), and Log's reduction
 //                         of s with t carried into the reduced argument:
 //                         r = (s 2^-e) c - 1 + (t 2^-e) c, so the rounding of
@@ -13,8 +13,8 @@
 //                         at 2^-e, still within the second stage's reach.
 //
 // -inf for -1, NaN below -1 and for NaN, +inf for +inf. The error bounds are
-// those of Log.cpp: the first stage's relative bound holds for the reduced
-// argument x itself as it does near 1 for log.
+// those of Log.cpp: the fast and the first stages' relative bounds hold for the
+// reduced argument x itself as they do near 1 for log.
 //
 // MEASURED against MPFR's correctly rounded results (tests/numeric/
 // ElementaryFunctionsTest.cpp; the numbers in brackets with
@@ -58,12 +58,20 @@ double Log1p(double x) {
     }
     double result;
     if (size < 0x1p-8) {
+        const detail::FirstStage fast = detail::Log1pSmallFastStage(x);
+        if (detail::LogFastStageDecides(fast)) {
+            return fast.hi;
+        }
         if (!detail::LogRoundFirstStage(detail::Log1pSmallFirstStage(x), &result)) {
             detail::Log1pSmallSecondStage(x, &result);
         }
         return result;
     }
     const detail::DoubleDouble sum = detail::TwoSum(1.0, x);
+    const detail::FirstStage fast = detail::LogFastStage(sum.hi, sum.lo, 0);
+    if (detail::LogFastStageDecides(fast)) {
+        return fast.hi;
+    }
     if (!detail::LogRoundFirstStage(detail::LogFirstStage(sum.hi, sum.lo, 0), &result)) {
         detail::LogSecondStage(sum.hi, sum.lo, 0, &result);
     }
