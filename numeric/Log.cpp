@@ -87,9 +87,13 @@
 //   hard cases within 2^-40 ulp of a midpoint (published)  133                 0
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
-// First stage: largest relative error 2^-77.8 in 1,000,000 arguments (bound
-// 2^-73). It decides all but 199 of 2^27 random arguments of (0, 1] and
-// [1, 1e6] (one in 670,000); every hard case reaches the second stage.
+// Fast stage: largest relative error 2^-62.53 in 2,000,000 arguments of (0, 1],
+// [1, 1e6], 1 +- 2^(-53..-5) and positive bit patterns (bound 2^-61.91), 0.98 %
+// declined: 0.77 % on (0, 1] and [1, 1e6], 2.2 % next to 1, where the arguments
+// with few bits put log x within r^3/3 of a double or a midpoint. First stage:
+// largest relative error 2^-77.8 in 1,000,000 arguments (bound 2^-73). It
+// decides all but 199 of 2^27 random arguments of (0, 1] and [1, 1e6] (one in
+// 670,000); every hard case reaches the second stage past both.
 #include <cmath>
 #include <cstdint>
 #include <limits>

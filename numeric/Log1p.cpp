@@ -30,6 +30,8 @@
 //   hard cases within 2^-40 ulp of a midpoint         633                       0
 //     (500 near 0, 133 from the published ones of log: log1p(y - 1) = log y)
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
+// Fast stage: largest relative error 2^-62.51 in 500,000 arguments of
+// +-2^(-53..-8), [-1, 1] and 2^(-8..1024) (bound 2^-61.91), 0.78 % declined.
 // First stage: largest relative error 2^-77.5 for |x| < 2^-8, 2^-82 beyond, in
 // 1,000,000 arguments each (bound 2^-73); one random argument in 650,000 reaches
 // the second stage, every hard case does.
