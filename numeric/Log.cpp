@@ -38,8 +38,8 @@
 //   e = 0, c != 1 (|log x| >= 2^-9, t^2 <= 2^-17.91):  2^-63 (1.0635 + 2^-6.6 + 2^-7.7 + ...)   < 2^-62.88
 //   e != 0 (|log x| >= 0.3465 |e|):                                                          < 2^-68
 // below kLogFastStageError = 1.0625 2^-62 (2^-61.91). For Log1p the low part of
-// 1 + x adds its t 2^-e c to mLow c, rounded: < 2^-82 more in r, where log(1 + x)
-// is at least 2^-9 (c != 1 or e != 0 there); its small arguments are t itself
+// 1 + x, times 2^-e c, joins mLow c, rounded: < 2^-82 more in r, where log(1 + x)
+// is at least 2^-9 (c != 1 or e != 0 there); its small arguments x are t itself
 // (e = 0, c = 1, H = 0). Rounding test as Exp's (Exp.cpp): u is RN(log x) when
 // u + err (1 + 2^-7) rounds to u; then |err| <= h / ((1 + 2^-7) (1 - 2^-53)),
 // h the half gap from u toward err, at least 2^-54 |u|, and the error adds at
