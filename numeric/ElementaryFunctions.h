@@ -10,8 +10,9 @@
 // when both ends of its error interval round to the same double, and, for the
 // rest (one random argument in 5 million for exp, in 650,000 for log), an
 // exact-integer one accurate to 2^-200, beyond the known worst cases of these
-// functions in double precision. Exp puts a stage in plain doubles in front
-// (error below 2^-61.4, |x| < 512), which decides 99 arguments in 100.
+// functions in double precision. Each puts a stage in plain doubles in front
+// (error below 2^-61.4 for exp, |x| < 512, and 2^-61.9 for log and log(1 + x),
+// every argument), which decides 99 arguments in 100.
 // The sources state the methods and the measured accuracy;
 // tests/bench/ElementaryBench.cpp measures the speed.
 #ifndef VANDMOD_NUMERIC_ELEMENTARY_FUNCTIONS_H

@@ -71,6 +71,19 @@ bool ExpRoundFirstStage(const FirstStage& y, double* result);
 // known worst cases), *result then the nearest rounding of the approximation.
 bool ExpSecondStage(double x, double* result);
 
+// Log's fast stage (Log.cpp): hi + lo (the sum exact, |lo| <= ulp(hi)/2)
+// within kLogFastStageError of log(2^exponentOffset (s + t)), relative, for the
+// arguments of LogFirstStage below; Log1pSmallFastStage the same for log(1 + x),
+// 2^-53 <= |x| < 2^-8. hi is the correctly rounded result when
+// LogFastStageDecides (the factor leaves 2^-7.01 of the half gap next to hi, at
+// least 2^-54 hi; the error takes at most 2^-7.9 of it); that decides about 99
+// arguments in 100.
+constexpr double kLogFastStageError = 0x1.1p-62;
+constexpr double kLogFastRoundingFactor = 1 + 0x1p-7;
+FirstStage LogFastStage(double s, double t, int exponentOffset);
+FirstStage Log1pSmallFastStage(double x);
+inline bool LogFastStageDecides(const FirstStage& y) { return y.hi + y.lo * kLogFastRoundingFactor == y.hi; }
+
 // log(2^exponentOffset (s + t)) for a positive normal s and |t| <= ulp(s)/2:
 // Log(x) is (x, 0, 0), with a subnormal x scaled by 2^54 first; Log1p(x)
 // beyond the small arguments is 1 + x as a TwoSum.

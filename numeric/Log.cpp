@@ -1,6 +1,7 @@
-// The natural logarithm correctly rounded, and the two stages that Log and
-// Log1p share: Tang's table-driven reduction, a double-double first stage with
-// Ziv's rounding test, an exact-integer second stage.
+// The natural logarithm correctly rounded, and the stages that Log and Log1p
+// share: Tang's table-driven reduction, a fast stage in plain doubles and a
+// double-double first stage, each with Ziv's rounding test, and an
+// exact-integer second stage.
 //
 // Reduction (Tang 1990, "Table-driven implementation of the logarithm function
 // in IEEE floating-point arithmetic", ACM TOMS 16; the exact remainder of
@@ -12,6 +13,38 @@
 // (Sterbenz). c = 1 for the two intervals next to 1, so that there r = x - 1
 // exactly and the result keeps its relative accuracy however small it is.
 // For Log1p, m carries the low part of 1 + x as well (Log1p.cpp).
+//
+// Fast stage, for every argument (subnormal ones scaled as below): the same
+// reduction, r exact as a pair without Dekker's product. m = mHigh + mLow, mHigh
+// the upper 33 bits of m: mHigh c (53 bits) and mLow c (40 bits) are exact, and
+// so is mHigh c - 1 (Sterbenz); both are multiples of 2^-73, |mLow c| < 2^-31.4.
+// t = RN(r), dt = r - t by FastTwoSum, exact: below 2^-20, r is a double itself
+// (t = r, dt = 0), above, |mHigh c - 1| exceeds |mLow c|. |t| <= 2^-9 (1 + 2^-5)
+// where c != 1; where c = 1, r = m - 1 exactly, |r| < 2^-8. With e ln2 - log c as
+// H = FastTwoSum(e ln2_hi, hi of -log c) (|H| >= 2^-8.42 unless e = 0 and c = 1,
+// where H = 0) and the low parts Hlow,
+//   log x ~ H + t - t^2/2  +  [Hlow + dt - t dt + t^3 P(t)],
+//   P(t) = 1/3 - t/4 + t^2/5 - t^3/6 + t^4/7 - t^5/8 (Estrin's scheme),
+// H + t - t^2/2 by two exact FastTwoSums, the bracket rounded and added by a
+// third: u + err exactly. Errors, absolute:
+//   t^2 rounded, in t^2/2                          2^-54 t^2
+//   t^3 P (1/3 and P's sums 3.4 ulp, t^3 2, the product 1)   2^-51.8 |t|^3
+//   truncation (t^9/9 / (1 - |t|))                 2^-3.16 |t|^9
+//   t for r beyond the first term (dt t^2, dt^2)   2^-53 |t|^3 (1 + 2^-7)
+//   the bracket's sums                             2^-53.5 |t|^3 + 2^-105 |log x|
+//   e ln2 and -log c as pairs, e ln2_lo rounded    2^-95 |log x|
+// Relative to log x they come to
+//   e = 0, c = 1 (|log x| >= |r| (1 - 2^-9)):  2^-62 (1 + 2^-9 + 2^-5.8 + 2^-5.16 + 2^-7.5 + ...) < 2^-61.92
+//   e = 0, c != 1 (|log x| >= 2^-9, t^2 <= 2^-17.91):  2^-63 (1.0635 + 2^-6.6 + 2^-7.7 + ...)   < 2^-62.88
+//   e != 0 (|log x| >= 0.3465 |e|):                                                          < 2^-68
+// below kLogFastStageError = 1.0625 2^-62 (2^-61.91). For Log1p the low part of
+// 1 + x, times 2^-e c, joins mLow c, rounded: < 2^-82 more in r, where log(1 + x)
+// is at least 2^-9 (c != 1 or e != 0 there); its small arguments x are t itself
+// (e = 0, c = 1, H = 0). Rounding test as Exp's (Exp.cpp): u is RN(log x) when
+// u + err (1 + 2^-7) rounds to u; then |err| <= h / ((1 + 2^-7) (1 - 2^-53)),
+// h the half gap from u toward err, at least 2^-54 |u|, and the error adds at
+// most 1.0625 2^-62 |u| (1 + 2^-52) <= 2^-7.91 h, less than the 2^-7.01 h the
+// factor leaves, so log x lies strictly inside u's rounding interval.
 //
 // First stage: log(1 + r) = r - r^2/2 + r^3/3 + r^4 W(r), W the Taylor
 // polynomial -1/4 + r/5 - ... - r^6/10 in doubles; r - r^2/2 and r^3/3 exact
@@ -54,10 +87,15 @@
 //   hard cases within 2^-40 ulp of a midpoint (published)  133                 0
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
-// First stage: largest relative error 2^-77.8 in 1,000,000 arguments (bound
-// 2^-73). It decides all but 199 of 2^27 random arguments of (0, 1] and
-// [1, 1e6] (one in 670,000); every hard case reaches the second stage.
+// Fast stage: largest relative error 2^-62.53 in 2,000,000 arguments of (0, 1],
+// [1, 1e6], 1 +- 2^(-53..-5) and positive bit patterns (bound 2^-61.91), 0.98 %
+// declined: 0.77 % on (0, 1] and [1, 1e6], 2.2 % next to 1, where the arguments
+// with few bits put log x within r^3/3 of a double or a midpoint. First stage:
+// largest relative error 2^-77.8 in 1,000,000 arguments (bound 2^-73). It
+// decides all but 199 of 2^27 random arguments of (0, 1] and [1, 1e6] (one in
+// 670,000); every hard case reaches the second stage past both.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "DoubleDouble.h"
@@ -80,16 +118,48 @@ struct LogReduction {
 
 LogReduction ReduceArgument(double s, double t, int exponentOffset) {
     const std::uint64_t bits = BitsOf(s);
-    int exponent = static_cast<int>(bits >> 52) - 1023;
     const int index = static_cast<int>((bits >> 44) & 255);
-    double m = FromBits((bits & 0x000FFFFFFFFFFFFFu) | 0x3FF0000000000000u);
-    if (index >= kLogHalvingIndex) {
-        m *= 0.5;
-        exponent += 1;
-    }
+    // m/2 and e + 1 from the upper intervals, without a branch that random arguments would mispredict
+    const int halved = index >= kLogHalvingIndex;
+    const int exponent = static_cast<int>(bits >> 52) - 1023 + halved;
+    const double m = FromBits((bits & 0x000FFFFFFFFFFFFFu) | (static_cast<std::uint64_t>(1023 - halved) << 52));
     // exact: t is 0 or +-1 where s is large, and a multiple of 2^-60 otherwise
     const double tScaled = t == 0 ? 0.0 : ScaleByPowerOfTwo(t, -exponent);
     return {exponent + exponentOffset, index, m, tScaled};
+}
+
+// head + headLow + log(1 + t + dt) for |t| < 2^-8, |dt| <= ulp(t)/2, where
+// head = 0 or |head| > 2^-7.5 and |headLow| is a few ulps of head at most.
+inline FirstStage FastSum(double head, double headLow, double t, double dt) {
+    constexpr double c3 = 1.0 / 3, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7;
+    const double t2 = t * t;
+    // Estrin's scheme for 1/3 - t/4 + ... - t^5/8
+    const double p = (c3 - 0.25 * t + t2 * (c5 + t * c6)) + (t2 * t2) * (c7 - 0.125 * t);
+    const DoubleDouble a = FastTwoSum(head, t);
+    const DoubleDouble b = FastTwoSum(a.hi, -0.5 * t2);
+    const double rest = b.lo + (((headLow + a.lo) + (dt - t * dt)) + (t2 * t) * p);
+    FirstStage y;
+    y.hi = b.hi + rest;
+    y.lo = rest - (y.hi - b.hi);
+    y.exponent = 0;
+    return y;
+}
+
+// Inlined into Log, as Exp's fast stage is into Exp.
+inline FirstStage FastStage(double s, double t, int exponentOffset) {
+    const LogReduction x = ReduceArgument(s, t, exponentOffset);
+    const double c = kLogInverse[x.index];
+    // m = mHigh + mLow, mHigh of 33 bits: mHigh c exact, mHigh c - 1 exact (Sterbenz)
+    const double mHigh = FromBits(BitsOf(x.m) & ~std::uint64_t{0xFFFFF});
+    const double rHigh = mHigh * c - 1.0;
+    const double rLow = (x.m - mHigh) * c + x.tScaled * c;
+    const double r = rHigh + rLow;
+    const double rRest = rLow - (r - rHigh);
+    const double e = x.exponent;
+    const DoubleEntry& logC = kLog[x.index];
+    // |e ln2| > 0.69 > |log c| unless e = 0
+    const DoubleDouble head = FastTwoSum(e * kLn2Hi, logC.hi);
+    return FastSum(head.hi, (head.lo + (e * kLn2Lo + logC.lo)), r, rRest);
 }
 
 DoubleDouble Log1pPolynomial(double r, double rLow) {
@@ -127,6 +197,10 @@ Fixed FixedLog1p(const Fixed& r) {
 }
 
 }  // namespace
+
+FirstStage LogFastStage(double s, double t, int exponentOffset) { return FastStage(s, t, exponentOffset); }
+
+FirstStage Log1pSmallFastStage(double x) { return FastSum(0.0, 0.0, x, 0.0); }
 
 FirstStage LogFirstStage(double s, double t, int exponentOffset) {
     const LogReduction x = ReduceArgument(s, t, exponentOffset);
@@ -192,6 +266,10 @@ double Log(double x) {
         }
         x *= 0x1p54;
         offset = -54;
+    }
+    const detail::FirstStage fast = detail::FastStage(x, 0, offset);
+    if (detail::LogFastStageDecides(fast)) {
+        return fast.hi;
     }
     double result;
     if (!detail::LogRoundFirstStage(detail::LogFirstStage(x, 0, offset), &result)) {

@@ -3,8 +3,8 @@
 //   |x| < 2^-53:          x itself. log(1 + x) lies x^2/2 (1 + O(x)) from x,
 //                         toward -inf for either sign, less than half an ulp
 //                         of x (at least |x| 2^-54): it rounds to x.
-//   2^-53 <= |x| < 2^-8:  x is the reduced argument itself: the polynomial of
-//                         Log's first stage, the series of its second.
+//   2^-53 <= |x| < 2^-8:  x is the reduced argument itself: the polynomials of
+//                         Log's fast and first stages, the series of its second.
 //   otherwise:            1 + x = s + t exactly (TwoSum), and Log's reduction
 //                         of s with t carried into the reduced argument:
 //                         r = (s 2^-e) c - 1 + (t 2^-e) c, so the rounding of
@@ -13,8 +13,8 @@
 //                         at 2^-e, still within the second stage's reach.
 //
 // -inf for -1, NaN below -1 and for NaN, +inf for +inf. The error bounds are
-// those of Log.cpp: the first stage's relative bound holds for the reduced
-// argument x itself as it does near 1 for log.
+// those of Log.cpp: the fast and the first stages' relative bounds hold for the
+// reduced argument x itself as they do near 1 for log.
 //
 // MEASURED against MPFR's correctly rounded results (tests/numeric/
 // ElementaryFunctionsTest.cpp; the numbers in brackets with
@@ -30,6 +30,8 @@
 //   hard cases within 2^-40 ulp of a midpoint         633                       0
 //     (500 near 0, 133 from the published ones of log: log1p(y - 1) = log y)
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
+// Fast stage: largest relative error 2^-62.51 in 500,000 arguments of
+// +-2^(-53..-8), [-1, 1] and 2^(-8..1024) (bound 2^-61.91), 0.78 % declined.
 // First stage: largest relative error 2^-77.5 for |x| < 2^-8, 2^-82 beyond, in
 // 1,000,000 arguments each (bound 2^-73); one random argument in 650,000 reaches
 // the second stage, every hard case does.
@@ -58,12 +60,20 @@ double Log1p(double x) {
     }
     double result;
     if (size < 0x1p-8) {
+        const detail::FirstStage fast = detail::Log1pSmallFastStage(x);
+        if (detail::LogFastStageDecides(fast)) {
+            return fast.hi;
+        }
         if (!detail::LogRoundFirstStage(detail::Log1pSmallFirstStage(x), &result)) {
             detail::Log1pSmallSecondStage(x, &result);
         }
         return result;
     }
     const detail::DoubleDouble sum = detail::TwoSum(1.0, x);
+    const detail::FirstStage fast = detail::LogFastStage(sum.hi, sum.lo, 0);
+    if (detail::LogFastStageDecides(fast)) {
+        return fast.hi;
+    }
     if (!detail::LogRoundFirstStage(detail::LogFirstStage(sum.hi, sum.lo, 0), &result)) {
         detail::LogSecondStage(sum.hi, sum.lo, 0, &result);
     }

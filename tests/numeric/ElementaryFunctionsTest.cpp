@@ -18,10 +18,10 @@
 //                   VANDMOD_ELEMENTARY_SWEEP=n takes n times as many.
 //   Hard cases      ElementaryHardCases.inc: published and searched arguments
 //                   next to a midpoint; each must be left to the second stage
-//                   by the first (whose error bound is far wider), and come out
-//                   right.
-//   Each stage      the second stage alone on random inputs; the first stage's
-//                   measured error against its stated bound.
+//                   by the fast and the first (whose error bounds are far
+//                   wider), and come out right.
+//   Each stage      the second stage alone on random inputs; the first and the
+//                   fast stages' measured errors against their stated bounds.
 //   Cube            exact ties (odd x < 2^18 whose cube has 54 bits) and the
 //                   exact path over the whole range.
 #include <gtest/gtest.h>
@@ -472,10 +472,11 @@ struct HardList {
     const Function* function;
     std::vector<double> arguments;
     double distance;  // log2 of the largest distance from a midpoint, in ulps
-    bool (*firstStageDecides)(double x);  // the first stage alone decides x
+    bool (*decidesEarly)(double x);  // the fast or the first stage decides x
     // Within 2^-20 ulp of a midpoint is far inside either first stage's error
-    // interval (2^-73 relative at most, below 2^-20 ulp of a normal result), so
-    // the first stage must leave every such argument to the second. Not so for
+    // interval (2^-73 relative at most, below 2^-20 ulp of a normal result) and
+    // inside the margin of the fast stages' tests (2^-7 of the half gap), so
+    // they must leave every such argument to the second. Not so for
     // subnormal results: their ulp, 2^-1074, is up to 2^52 times their relative
     // precision, and the first stage rounds most of them itself.
     bool allToSecondStage;
@@ -486,22 +487,30 @@ std::vector<double> List(const double (&a)[n]) {
     return std::vector<double>(a, a + n);
 }
 
-bool ExpFirstDecides(double x) {
+bool ExpDecidesEarly(double x) {
+    namespace d = numeric::detail;
     double y;
-    return numeric::detail::ExpRoundFirstStage(numeric::detail::ExpFirstStage(x), &y);
+    if (std::fabs(x) < d::kExpFastStageLimit) {
+        const d::FirstStage fast = d::ExpFastStage(x);
+        if (fast.hi + fast.lo * d::kExpFastRoundingFactor == fast.hi) return true;
+    }
+    return d::ExpRoundFirstStage(d::ExpFirstStage(x), &y);
 }
-bool LogFirstDecides(double x) {
+bool LogDecidesEarly(double x) {
+    namespace d = numeric::detail;
     double y;
-    return numeric::detail::LogRoundFirstStage(numeric::detail::LogFirstStage(x, 0, 0), &y);
+    return d::LogFastStageDecides(d::LogFastStage(x, 0, 0)) || d::LogRoundFirstStage(d::LogFirstStage(x, 0, 0), &y);
 }
-bool Log1pFirstDecides(double x) {
+bool Log1pDecidesEarly(double x) {
     namespace d = numeric::detail;
     double y;
     if (std::fabs(x) < 0x1p-8) {
-        return d::LogRoundFirstStage(d::Log1pSmallFirstStage(x), &y);
+        return d::LogFastStageDecides(d::Log1pSmallFastStage(x)) ||
+               d::LogRoundFirstStage(d::Log1pSmallFirstStage(x), &y);
     }
     const d::DoubleDouble s = d::TwoSum(1.0, x);
-    return d::LogRoundFirstStage(d::LogFirstStage(s.hi, s.lo, 0), &y);
+    return d::LogFastStageDecides(d::LogFastStage(s.hi, s.lo, 0)) ||
+           d::LogRoundFirstStage(d::LogFirstStage(s.hi, s.lo, 0), &y);
 }
 
 std::vector<double> MinusOne(const std::vector<double>& ys) {
@@ -512,15 +521,15 @@ std::vector<double> MinusOne(const std::vector<double>& ys) {
 
 std::vector<HardList> HardLists() {
     return {
-        {"ExpPublished", &kExp, List(kExpPublished), -40, ExpFirstDecides, true},
-        {"ExpNearZero", &kExp, List(kExpNearZero), -40, ExpFirstDecides, true},
-        {"ExpSubnormal", &kExp, List(kExpSubnormal), -40, ExpFirstDecides, false},
-        {"ExpScanned", &kExp, List(kExpScanned), -20, ExpFirstDecides, true},
-        {"LogPublished", &kLog, List(kLogPublished), -40, LogFirstDecides, true},
-        {"LogScanned", &kLog, List(kLogScanned), -20, LogFirstDecides, true},
-        {"Log1pFromLogPublished", &kLog1p, MinusOne(List(kLogPublished)), -40, Log1pFirstDecides, true},
-        {"Log1pNearZero", &kLog1p, List(kLog1pNearZero), -40, Log1pFirstDecides, true},
-        {"Log1pScanned", &kLog1p, List(kLog1pScanned), -20, Log1pFirstDecides, true},
+        {"ExpPublished", &kExp, List(kExpPublished), -40, ExpDecidesEarly, true},
+        {"ExpNearZero", &kExp, List(kExpNearZero), -40, ExpDecidesEarly, true},
+        {"ExpSubnormal", &kExp, List(kExpSubnormal), -40, ExpDecidesEarly, false},
+        {"ExpScanned", &kExp, List(kExpScanned), -20, ExpDecidesEarly, true},
+        {"LogPublished", &kLog, List(kLogPublished), -40, LogDecidesEarly, true},
+        {"LogScanned", &kLog, List(kLogScanned), -20, LogDecidesEarly, true},
+        {"Log1pFromLogPublished", &kLog1p, MinusOne(List(kLogPublished)), -40, Log1pDecidesEarly, true},
+        {"Log1pNearZero", &kLog1p, List(kLog1pNearZero), -40, Log1pDecidesEarly, true},
+        {"Log1pScanned", &kLog1p, List(kLog1pScanned), -20, Log1pDecidesEarly, true},
     };
 }
 
@@ -533,10 +542,10 @@ TEST(ElementaryHardCases, AreHardAndComeOutRightFromTheSecondStage) {
             const double distance = MidpointDistance(list.function->reference, x);
             farthest = std::max(farthest, distance);
             EXPECT_LE(distance, list.distance) << list.function->name << "(" << Hex(x) << ") is not that hard";
-            if (!list.firstStageDecides(x)) {
+            if (!list.decidesEarly(x)) {
                 ++secondStage;
             } else if (list.allToSecondStage) {
-                ADD_FAILURE() << "the first stage decided " << list.function->name << "(" << Hex(x) << ")";
+                ADD_FAILURE() << "an early stage decided " << list.function->name << "(" << Hex(x) << ")";
             }
             const double y = list.function->f(x), expected = Reference(list.function->reference, x);
             if (!SameResult(y, expected)) {
@@ -662,6 +671,65 @@ TEST(ElementaryFastStage, StaysWithinItsErrorBoundAndDecidesMost) {
                 100.0 * declined / samples);
     EXPECT_LT(largest, d::kExpFastStageError);
     EXPECT_LT(declined, samples / 50);  // the first stage's cost stays a small share
+}
+
+// Log's fast stage, for log and for log1p's two ranges, over the domains of the
+// random sweeps. Next to 1 a sixth of the arguments 1 + r carry so few bits
+// that r - r^2/2 is itself a double or a midpoint and log(1 + r) lies r^3/3
+// from it: the fast stage must leave those on, and declines more there.
+struct LogFastDomain {
+    const char* name;
+    const Function* function;
+    double (*draw)(std::mt19937_64&);
+    long samples;
+    double declinedPercent;  // at most
+};
+
+numeric::detail::FirstStage LogFastStageAt(const Function& function, double x) {
+    namespace d = numeric::detail;
+    if (&function == &kLog) {
+        return x < kMinNormal ? d::LogFastStage(x * 0x1p54, 0, -54) : d::LogFastStage(x, 0, 0);
+    }
+    if (std::fabs(x) < 0x1p-8) {
+        return d::Log1pSmallFastStage(x);
+    }
+    const d::DoubleDouble sum = d::TwoSum(1.0, x);
+    return d::LogFastStage(sum.hi, sum.lo, 0);
+}
+
+TEST(ElementaryFastStage, OfLogStaysWithinItsErrorBoundAndDecidesMost) {
+    const LogFastDomain domains[] = {
+        {"log on (0, 1]", &kLog, [](std::mt19937_64& r) { return Uniform(r, 0, 1); }, 70000, 2},
+        {"log on [1, 1e6]", &kLog, [](std::mt19937_64& r) { return Uniform(r, 1, 1e6); }, 70000, 2},
+        {"log on 1 +- 2^(-53..-5)", &kLog, [](std::mt19937_64& r) { return 1 + LogUniform(r, -53, -5); }, 30000, 4},
+        {"log on positive bits", &kLog, [](std::mt19937_64& r) { return std::fabs(AnyBits(r)); }, 30000, 2},
+        {"log1p on +-2^(-53..-8)", &kLog1p, [](std::mt19937_64& r) { return LogUniform(r, -53, -8); }, 20000, 2},
+        {"log1p on [-1, 1]", &kLog1p, [](std::mt19937_64& r) { return Uniform(r, -1, 1); }, 20000, 2},
+        {"log1p on 2^(-8..1024)", &kLog1p, [](std::mt19937_64& r) { return std::fabs(LogUniform(r, -8, 1024)); },
+         10000, 2},
+    };
+    std::mt19937_64 rng(17);
+    for (const LogFastDomain& domain : domains) {
+        const long samples = Samples(domain.samples);
+        double largest = 0;
+        long declined = 0, taken = 0;
+        for (long i = 0; i < samples; ++i) {
+            const double x = domain.draw(rng);
+            // log(1 + x) for |x| < 2^-53 is x itself, without a stage
+            const bool inRange = domain.function == &kLog ? x > 0 && x <= kMax && x != 1
+                                                          : x > -1 && x <= kMax && std::fabs(x) >= 0x1p-53;
+            if (!inRange) continue;
+            const numeric::detail::FirstStage y = LogFastStageAt(*domain.function, x);
+            largest = std::max(largest, RelativeError(domain.function->reference, x, y));
+            declined += !numeric::detail::LogFastStageDecides(y);
+            ++taken;
+        }
+        std::printf("fast stage, %s: largest relative error 2^%.2f (bound 2^%.2f), declined %ld of %ld (%.2f %%)\n",
+                    domain.name, std::log2(largest), std::log2(numeric::detail::kLogFastStageError), declined, taken,
+                    100.0 * declined / taken);
+        EXPECT_LT(largest, numeric::detail::kLogFastStageError) << domain.name;
+        EXPECT_LT(100.0 * declined / taken, domain.declinedPercent) << domain.name;  // the first stage stays rare
+    }
 }
 
 // ExpEach is Exp two at a time: the same bits for every argument, whatever
