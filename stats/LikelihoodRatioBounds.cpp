@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "EvaluationStatus.h"
@@ -194,17 +195,13 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
 // when the maximum has no interior point: the best of a few candidates.
 double InsideLevel(Profile& profile, const Maximum& m, double limitUp, double limitDown, double gapBelow,
                    double gapAbove) {
-    std::vector<double> candidates;
-    if (m.kind == Maximum::Flat) {
-        // The supremum lies towards the end whose binomial limit is higher.
-        candidates = {limitUp >= limitDown ? kFarStandIn : -kFarStandIn};
-    } else {
-        // Sigma -> 0 with the threshold in the gap between the outcomes, or
-        // just beside a level that holds both.
-        const double mid = 0.5 * (gapBelow + gapAbove);
-        const double tiny = 1e-9 * std::max(1.0, std::fabs(mid));
-        candidates = {mid, mid - tiny, mid + tiny, gapBelow - 1, gapAbove + 1};
-    }
+    // The supremum lies towards the end whose binomial limit is higher.
+    if (m.kind == Maximum::Flat) return limitUp >= limitDown ? kFarStandIn : -kFarStandIn;
+    // Sigma -> 0 with the threshold in the gap between the outcomes, or just
+    // beside a level that holds both.
+    const double mid = 0.5 * (gapBelow + gapAbove);
+    const double tiny = 1e-9 * std::max(1.0, std::fabs(mid));
+    const double candidates[] = {mid, mid - tiny, mid + tiny, gapBelow - 1, gapAbove + 1};
     double best = candidates[0], bestValue = -kInf;
     for (double c : candidates) {
         const double value = profile(c).g;
@@ -258,8 +255,7 @@ public:
             inside = numeric::Log(kFarStandIn);
             error = 1;
         } else {
-            std::vector<double> sorted = shots_.x;
-            std::sort(sorted.begin(), sorted.end());
+            const std::vector<double>& sorted = shots_.x;  // ascending
             double gap = 2;
             for (std::size_t i = 1; i < sorted.size(); ++i) {
                 if (sorted[i] > sorted[i - 1]) gap = std::min(gap, sorted[i] - sorted[i - 1]);
@@ -344,19 +340,17 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
     double half = highest * 0.5 - lowest * 0.5;
     if (!(half > 0)) half = std::fabs(centre) > 0 ? std::fabs(centre) : 1.0;
 
-    Shots shots;
-    shots.x.reserve(count);
-    shots.s.reserve(count);
+    std::vector<double> standard(count);
+    std::unique_ptr<bool[]> response(new bool[count]);
     for (std::int32_t i = 0; i < count; ++i) {
-        shots.x.push_back((levels[i] - centre) / half);
-        const bool response = outcomes[i] == responseValue;
-        shots.s.push_back(response ? 1.0 : -1.0);
-        shots.responses += response ? 1 : 0;
+        standard[i] = (levels[i] - centre) / half;
+        response[i] = outcomes[i] == responseValue;
     }
+    Shots shots(standard.data(), response.get(), count);
     // Whether the outcomes overlap is decided on the caller's levels, as the
     // evaluation status decides it; the edges the search works with are those
     // of the standardised levels, where two close levels may have merged.
-    shots.edges = FindOutcomeEdges(shots.x.data(), outcomes, count, responseValue);
+    shots.edges = FindOutcomeEdges(standard.data(), outcomes, count, responseValue);
     const bool overlap = OutcomesOverlap(levels, outcomes, count, responseValue);
 
     const double q = numeric::ChiSquare1Quantile(confidence * 0.01);

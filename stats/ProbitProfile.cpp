@@ -50,11 +50,11 @@ struct LineMax {
 LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounded, double start) {
     bool anyRising = false, anyFalling = false;
     double flatValue = 0;  // sum over the shots with beta = 0: what an end at infinity keeps
-    for (int i = 0; i < shots.Count(); ++i) {
+    for (std::size_t i = 0; i < shots.x.size(); ++i) {
         const double beta = shots.s[i] * (line.C + line.D * shots.x[i]);
         if (beta > 0) anyRising = true;
         else if (beta < 0) anyFalling = true;
-        else flatValue += numeric::LogNormalCdf(shots.s[i] * (line.A + line.B * shots.x[i]));
+        else flatValue += shots.w[i] * numeric::LogNormalCdf(shots.s[i] * (line.A + line.B * shots.x[i]));
     }
     if (!anyFalling && !anyRising) {
         return {flatValue, 0.0, shots.Sum(line, 0.0)};
@@ -97,6 +97,24 @@ LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounde
 
 }  // namespace
 
+Shots::Shots(const double* levels, const bool* response, int count) : count_(count) {
+    std::vector<std::pair<double, double>> pairs(count);
+    for (int i = 0; i < count; ++i) {
+        pairs[i] = {levels[i], response[i] ? 1.0 : -1.0};
+        responses += response[i] ? 1 : 0;
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i > 0 && pairs[i] == pairs[i - 1]) {
+            w.back() += 1;
+            continue;
+        }
+        x.push_back(pairs[i].first);
+        s.push_back(pairs[i].second);
+        w.push_back(1);
+    }
+}
+
 LineSums Shots::Sum(const Line& line, double t) const {
     LineSums sums;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -107,11 +125,12 @@ LineSums Shots::Sum(const Line& line, double t) const {
         // d^2/du^2 log Phi(u) = -lambda (u + lambda), which lies in [-1, 0];
         // far in the lower tail u + lambda cancels, so keep it in range.
         const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
-        sums.f += logPhi.logCdf;
-        sums.d1 += beta * lambda;
-        sums.d2 += beta * beta * curvature;
-        sums.lambdaS += lambda * s[i];
-        sums.lambdaSX += lambda * s[i] * x[i];
+        const double weightedLambda = w[i] * lambda;
+        sums.f += w[i] * logPhi.logCdf;
+        sums.d1 += beta * weightedLambda;
+        sums.d2 += beta * beta * (w[i] * curvature);
+        sums.lambdaS += weightedLambda * s[i];
+        sums.lambdaSX += weightedLambda * s[i] * x[i];
     }
     return sums;
 }
@@ -121,11 +140,12 @@ Derivatives Shots::AtPoint(double a, double b) const {
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double eta = s[i] * (a + b * x[i]);
         const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
-        const double lambda = logPhi.derivative;
-        const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
-        d.l += logPhi.logCdf;
-        d.la += s[i] * lambda;
-        d.lb += s[i] * x[i] * lambda;
+        const double lambda = w[i] * (s[i] * logPhi.derivative);
+        const double curvature =
+            w[i] * std::min(0.0, std::max(-1.0, -logPhi.derivative * (eta + logPhi.derivative)));
+        d.l += w[i] * logPhi.logCdf;
+        d.la += lambda;
+        d.lb += x[i] * lambda;
         d.laa += curvature;
         d.lab += x[i] * curvature;
         d.lbb += x[i] * x[i] * curvature;
@@ -171,13 +191,13 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
         // Supremum as Sigma -> 0: every shot classified by a threshold. Only
         // shots at a level holding both outcomes keep a probability, at best
         // the share of responses there.
-        int r = 0, k = 0;
+        double r = 0, k = 0;
         if (shots.edges.lowestResponse == shots.edges.highestNonResponse) {
-            for (int i = 0; i < shots.Count(); ++i) {
-                if (shots.x[i] == shots.edges.lowestResponse) (shots.s[i] > 0 ? r : k)++;
+            for (std::size_t i = 0; i < shots.x.size(); ++i) {
+                if (shots.x[i] == shots.edges.lowestResponse) (shots.s[i] > 0 ? r : k) += shots.w[i];
             }
         }
-        const double p = r + k > 0 ? static_cast<double>(r) / (r + k) : 0;
+        const double p = r + k > 0 ? r / (r + k) : 0;
         m.kind = Maximum::Separated;
         m.lmax = (r > 0 ? r * numeric::Log(p) : 0) + (k > 0 ? k * numeric::Log1p(-p) : 0);
         return m;
@@ -187,8 +207,15 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
     // At b = 0 the best a gives every shot probability pHat; when raising b
     // does not help there, the responses lie lower rather than higher and the
     // supremum is the constant model, Sigma infinite.
-    const LineSums atFlat = shots.Sum(Line{a, 0, 0, 1}, 0.0);
-    if (atFlat.d1 <= 0) {
+    // There eta is a for every response and -a for every other shot, so the
+    // slope in b takes two normal functions, not one per shot.
+    double responseLevels = 0, otherLevels = 0;
+    for (std::size_t i = 0; i < shots.x.size(); ++i) {
+        (shots.s[i] > 0 ? responseLevels : otherLevels) += shots.w[i] * shots.x[i];
+    }
+    const double slopeAtFlat = numeric::NormalCdfLogDerivative(a) * responseLevels -
+                               numeric::NormalCdfLogDerivative(-a) * otherLevels;
+    if (slopeAtFlat <= 0) {
         m.kind = Maximum::Flat;
         m.lmax = shots.BinomialMax();
         return m;

@@ -49,14 +49,22 @@ struct Derivatives {
     double l = 0, la = 0, lb = 0, laa = 0, lab = 0, lbb = 0;
 };
 
+// The shots, grouped: one entry per distinct pair of standardised level and
+// outcome, weighted by how many shots share it. Shots that share both add the
+// same term to every sum, and a test that homes in fires few distinct levels,
+// so each sum costs one normal function per pair rather than per shot.
 class Shots {
 public:
-    std::vector<double> x;  // standardised levels
+    // From the standardised levels and whether each shot is a response.
+    Shots(const double* levels, const bool* response, int count);
+
+    std::vector<double> x;  // distinct standardised levels, ascending
     std::vector<double> s;  // +1 response, -1 non-response
+    std::vector<double> w;  // how many shots share the pair
     int responses = 0;
     OutcomeEdges edges;     // of the standardised levels
 
-    int Count() const { return static_cast<int>(x.size()); }
+    int Count() const { return count_; }
 
     // The sums along a line at t.
     LineSums Sum(const Line& line, double t) const;
@@ -72,6 +80,9 @@ public:
     double BinomialAbove(double pMin) const {  // best p >= pMin
         return Binomial(std::max(static_cast<double>(responses) / Count(), pMin));
     }
+
+private:
+    int count_ = 0;
 };
 
 // The profile of one quantity and its derivative (by the envelope theorem).
