@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "RandomStream.h"
 #include "numeric/NormalDistribution.h"
 #include "engine/Vandrix.h"
 #include "series/Series.h"
@@ -13,44 +14,6 @@ namespace stats {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// SplitMix64 (Steele, Lea and Flood, 2014): a bijective mixer of 64 bits, used
-// here to turn the seed and a run's number into a starting state.
-std::uint64_t SplitMix(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-// xoshiro256** (Blackman and Vigna, 2018), one generator per run: the stream of
-// run i depends only on the seed and i.
-class RunStream {
-public:
-    RunStream(std::uint64_t seed, std::uint64_t run) {
-        std::uint64_t mix = seed ^ (run * 0xD1B54A32D192ED03ull);
-        SplitMix(mix);  // seeds and runs that differ in few bits still start far apart
-        for (std::uint64_t& word : s_) word = SplitMix(mix);
-    }
-
-    // Uniform on [0, 1) with 53 random bits.
-    double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
-
-private:
-    static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-    std::uint64_t Next() {
-        const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
-        const std::uint64_t t = s_[1] << 17;
-        s_[2] ^= s_[0];
-        s_[3] ^= s_[1];
-        s_[1] ^= s_[2];
-        s_[0] ^= s_[3];
-        s_[2] ^= t;
-        s_[3] = Rotl(s_[3], 45);
-        return result;
-    }
-    std::uint64_t s_[4];
-};
 
 Spread SpreadOf(std::vector<double> values) {
     Spread s;
@@ -77,25 +40,30 @@ Spread SpreadOf(std::vector<double> values) {
 
 }  // namespace
 
-RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
-    RunStream random(plan.seed, run);
-    const std::uint8_t responseValue = plan.settings.responseIsOne ? 1 : 0;
-    const std::int32_t shots = std::max(0, std::min(plan.shots, Vandrix::Capacity));
+series::Series FireTest(double mue, double sigma, const EvaluationSettings& settings, std::int32_t shots,
+                        RandomStream& random) {
+    const std::uint8_t responseValue = settings.responseIsOne ? 1 : 0;
+    const std::int32_t count = std::max(0, std::min(shots, Vandrix::Capacity));
 
-    // The test as fired: the rule proposes, the truth answers.
-    const std::unique_ptr<Vandrix> test = MakeRecord(series::Series(), plan.settings);
-    for (std::int32_t n = 0; n < shots; ++n) {
+    // The rule proposes, the truth answers.
+    const std::unique_ptr<Vandrix> test = MakeRecord(series::Series(), settings);
+    for (std::int32_t n = 0; n < count; ++n) {
         test->ShotCount = n;
         test->ComputeNextLevel();
         const double level = test->Levels[n];
-        const bool response = random.Uniform() < numeric::NormalCdf((level - plan.mue) / plan.sigma);
+        const bool response = random.Uniform() < numeric::NormalCdf((level - mue) / sigma);
         test->Outcomes[n] = response ? responseValue : static_cast<std::uint8_t>(1 - responseValue);
     }
-
-    // Its evaluation, as BerechneErgebnis gives it, with nobody to ask.
     series::Series fired;
-    fired.levels.assign(test->Levels.begin(), test->Levels.begin() + shots);
-    fired.outcomes.assign(test->Outcomes.begin(), test->Outcomes.begin() + shots);
+    fired.levels.assign(test->Levels.begin(), test->Levels.begin() + count);
+    fired.outcomes.assign(test->Outcomes.begin(), test->Outcomes.begin() + count);
+    return fired;
+}
+
+RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
+    RandomStream random(plan.seed, run);
+    const series::Series fired = FireTest(plan.mue, plan.sigma, plan.settings, plan.shots, random);
+    // Its evaluation, as BerechneErgebnis gives it, with nobody to ask.
     return EvaluateSeries(fired, plan.settings, StopAtOnce);
 }
 

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "Evaluation.h"
+#include "RandomStream.h"
+#include "series/Series.h"
 
 namespace stats {
 
@@ -40,6 +42,12 @@ struct SimulationPlan {
 using RunResult = Evaluation;
 
 RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run);
+
+// One test as a run fires it: shots levels (at most Vandrix::Capacity) from
+// the next-level rule of settings, each outcome drawn from random with the
+// probability Phi((level - mue) / sigma).
+series::Series FireTest(double mue, double sigma, const EvaluationSettings& settings, std::int32_t shots,
+                        RandomStream& random);
 
 // Which of the four bounds of one kind hold the truth, in the order mue,
 // sigma, quantileUpper, quantileLower.
