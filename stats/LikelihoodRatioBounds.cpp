@@ -217,11 +217,12 @@ struct Interval {
     double lower = kNaN, upper = kNaN;
 };
 
-// The regions of one series at confidence level q (the chi-square quantile),
-// all cut at the same level l_max - q / 2 of the log-likelihood.
+// The regions of one series, each end cut at its own level l_max - q / 2 of
+// the log-likelihood, q the end's cut-off. A cut-off of +inf leaves the end
+// unbounded; one of 0 is the estimate itself where the maximum is interior.
 class Regions {
 public:
-    Regions(const Shots& shots, const Maximum& m, double q) : shots_(shots), m_(m), q_(q), level_(m.lmax - 0.5 * q) {
+    Regions(const Shots& shots, const Maximum& m) : shots_(shots), m_(m) {
         // Without overlap Sigma -> 0 puts Mue in the gap between the outcomes.
         if (m.kind == Maximum::Separated) {
             const OutcomeEdges& edges = shots.edges;
@@ -231,13 +232,13 @@ public:
     }
 
     // Both ends of the region of Mue.
-    Interval Mue() const { return LevelLike(Quantity::Mue, 0.0, true, true); }
+    Interval Mue(double qLower, double qUpper) const { return LevelLike(Quantity::Mue, 0.0, qLower, qUpper); }
 
     // The upper end of the region of the level x_P = Mue + zP Sigma.
-    double QuantileUpper(double zP) const { return LevelLike(Quantity::QuantileAt, zP, false, true).upper; }
+    double QuantileUpper(double zP, double q) const { return LevelLike(Quantity::QuantileAt, zP, kNaN, q).upper; }
 
     // The lower end of the region of the level x_(1-P) = Mue - zP Sigma.
-    double QuantileLower(double zP) const { return LevelLike(Quantity::QuantileAt, -zP, true, false).lower; }
+    double QuantileLower(double zP, double q) const { return LevelLike(Quantity::QuantileAt, -zP, q, kNaN).lower; }
 
     // Both ends of the region of log Sigma. As Sigma -> inf the profile tends
     // to the constant model, unbounded above when that is inside; as Sigma ->
@@ -245,7 +246,7 @@ public:
     // below), -inf with it. The search starts from the estimate, from the
     // stand-in for infinity, or without overlap from well below the smallest
     // distance between two levels.
-    Interval LogSigma() const {
+    Interval LogSigma(double qLower, double qUpper) const {
         Profile profile(shots_, Quantity::LogSigma, 0.0);
         double inside, error;
         if (m_.kind == Maximum::Interior) {
@@ -263,25 +264,26 @@ public:
             inside = numeric::Log(gap * 1e-3);
             error = 1;
         }
-        const double firstStep = std::sqrt(q_) * error;
         Interval region;
-        region.upper = shots_.BinomialMax() >= level_
+        region.upper = shots_.BinomialMax() >= LevelOf(qUpper)
                            ? kInf
-                           : End(profile, Quantity::LogSigma, 0.0, inside, firstStep, kFarLogSigma, +1);
+                           : End(profile, Quantity::LogSigma, 0.0, inside, error, kFarLogSigma, +1, qUpper);
         region.lower = m_.kind == Maximum::Separated
                            ? -kInf
-                           : End(profile, Quantity::LogSigma, 0.0, inside, firstStep, kFarLogSigma, -1);
+                           : End(profile, Quantity::LogSigma, 0.0, inside, error, kFarLogSigma, -1, qLower);
         return region;
     }
 
 private:
-    // The wanted ends of the region of a level-like quantity (Mue, or the
-    // level with response probability Phi(z)). At either end the profile
-    // tends to a binomial limit, one response probability for every shot;
-    // where that limit is inside, the region is unbounded that way. The
-    // search starts from the estimate, or without an interior maximum from
-    // the best of a few candidates.
-    Interval LevelLike(Quantity quantity, double z, bool wantLower, bool wantUpper) const {
+    double LevelOf(double q) const { return m_.lmax - 0.5 * q; }
+
+    // The wanted ends (those with a cut-off that is not NaN) of the region of
+    // a level-like quantity (Mue, or the level with response probability
+    // Phi(z)). At either end the profile tends to a binomial limit, one
+    // response probability for every shot; where that limit is inside, the
+    // region is unbounded that way. The search starts from the estimate, or
+    // without an interior maximum from the best of a few candidates.
+    Interval LevelLike(Quantity quantity, double z, double qLower, double qUpper) const {
         Profile profile(shots_, quantity, z);
         const double pZ = numeric::NormalCdf(z);
         const double limitAbove = shots_.BinomialBelow(pZ);  // theta -> +inf: probability <= Phi(z)
@@ -294,44 +296,59 @@ private:
             inside = InsideLevel(profile, m_, limitAbove, limitBelow, gapBelow_, gapAbove_);
             error = 1;
         }
-        const double firstStep = std::sqrt(q_) * error;
         Interval region;
-        if (wantUpper) {
-            region.upper = limitAbove >= level_ ? kInf : End(profile, quantity, z, inside, firstStep, kFarLevel, +1);
+        if (!std::isnan(qUpper)) {
+            region.upper = limitAbove >= LevelOf(qUpper)
+                               ? kInf
+                               : End(profile, quantity, z, inside, error, kFarLevel, +1, qUpper);
         }
-        if (wantLower) {
-            region.lower = limitBelow >= level_ ? -kInf : End(profile, quantity, z, inside, firstStep, kFarLevel, -1);
+        if (!std::isnan(qLower)) {
+            region.lower = limitBelow >= LevelOf(qLower)
+                               ? -kInf
+                               : End(profile, quantity, z, inside, error, kFarLevel, -1, qLower);
         }
         return region;
     }
 
     // One end: directly where the maximum is interior and the touching point
-    // settles, else by stepping out along the profile from inside.
-    double End(Profile& profile, Quantity quantity, double z, double inside, double firstStep, double far,
-               int direction) const {
+    // settles, else by stepping out along the profile from inside. The first
+    // step is the Wald distance to the cut-off; a cut-off of 0 still needs a
+    // step to start from.
+    double End(Profile& profile, Quantity quantity, double z, double inside, double error, double far,
+               int direction, double q) const {
+        if (std::isnan(q)) return kNaN;
+        if (q == kInf) return direction * kInf;
+        if (q <= 0 && m_.kind == Maximum::Interior) return inside;
+        const double level = LevelOf(q);
+        const double firstStep = (q > 0 ? std::sqrt(q) : 1e-6) * error;
         const double touching =
-            m_.kind == Maximum::Interior ? TouchingEnd(shots_, m_, quantity, z, direction, level_, q_) : kNaN;
-        return std::isnan(touching) ? FindEnd(profile, level_, inside, direction, firstStep, far) : touching;
+            m_.kind == Maximum::Interior ? TouchingEnd(shots_, m_, quantity, z, direction, level, q) : kNaN;
+        return std::isnan(touching) ? FindEnd(profile, level, inside, direction, firstStep, far) : touching;
     }
 
     const Shots& shots_;
     const Maximum& m_;
-    double q_;
-    double level_;
     double gapBelow_ = -1, gapAbove_ = 1;
 };
 
-}  // namespace
+// A series brought to the standard scale of ProbitProfile.h, with its maximum.
+struct StandardSeries {
+    double centre, half;
+    Shots shots;
+    Maximum maximum;
 
-LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const std::uint8_t* outcomes,
-                                                   std::int32_t count, std::uint8_t responseValue,
-                                                   double confidence, double probability, double mueGuess,
-                                                   double sigmaGuess) {
-    if (count <= 0 || !PercentInRange(confidence) || !PercentInRange(probability)) return kNoBounds;
+    double ToStandard(double x) const { return (x - centre) / half; }
+    double FromStandard(double x) const { return centre + half * x; }
+};
 
+// Null without shots or with a level that is not finite. mueGuess and
+// sigmaGuess (caller's units) are where the search for the maximum starts.
+std::unique_ptr<StandardSeries> Standardise(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                                            std::uint8_t responseValue, double mueGuess, double sigmaGuess) {
+    if (count <= 0) return nullptr;
     double lowest = kInf, highest = -kInf;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!std::isfinite(levels[i])) return kNoBounds;
+        if (!std::isfinite(levels[i])) return nullptr;
         lowest = std::min(lowest, levels[i]);
         highest = std::max(highest, levels[i]);
     }
@@ -352,28 +369,106 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
     // of the standardised levels, where two close levels may have merged.
     shots.edges = FindOutcomeEdges(standard.data(), outcomes, count, responseValue);
     const bool overlap = OutcomesOverlap(levels, outcomes, count, responseValue);
-
-    const double q = numeric::ChiSquare1Quantile(confidence * 0.01);
-    const double zP = numeric::NormalQuantile(probability * 0.01);
     const Maximum m = probit::FindMaximum(shots, overlap, (mueGuess - centre) / half, sigmaGuess / half);
+    return std::unique_ptr<StandardSeries>(new StandardSeries{centre, half, std::move(shots), m});
+}
 
-    const Regions regions(shots, m, q);
+// The sign of theta_hat - theta0 for a level-like quantity (standard units)
+// whose estimate is theta_hat, or without an interior maximum the side of
+// the supremum: at +-inf for the constant model, in the gap between the
+// outcomes without overlap (0 inside it, where the profile is the supremum).
+double LevelSign(const StandardSeries& series, double z, double theta0) {
+    const Maximum& m = series.maximum;
+    if (m.kind == Maximum::Interior) {
+        const double estimate = (z - m.a) / m.b;
+        return estimate > theta0 ? 1.0 : estimate < theta0 ? -1.0 : 0.0;
+    }
+    if (m.kind == Maximum::Flat) {
+        const double pZ = numeric::NormalCdf(z);
+        return series.shots.BinomialBelow(pZ) >= series.shots.BinomialAbove(pZ) ? 1.0 : -1.0;
+    }
+    const OutcomeEdges& edges = series.shots.edges;
+    return theta0 < edges.highestNonResponse ? 1.0 : theta0 > edges.lowestResponse ? -1.0 : 0.0;
+}
+
+double SignedRoot(double sign, double lmax, double g) {
+    const double w = 2 * (lmax - g);
+    return w > 0 ? sign * std::sqrt(w) : 0.0;  // rounding can put g a hair above l_max
+}
+
+}  // namespace
+
+LikelihoodRatioBounds ComputeProfileBounds(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                                           std::uint8_t responseValue, const EndCutoffs& cutoffs,
+                                           double probability, double mueGuess, double sigmaGuess) {
+    if (!PercentInRange(probability)) return kNoBounds;
+    const std::unique_ptr<StandardSeries> series =
+        Standardise(levels, outcomes, count, responseValue, mueGuess, sigmaGuess);
+    if (!series) return kNoBounds;
+    const double zP = numeric::NormalQuantile(probability * 0.01);
+
+    const Regions regions(series->shots, series->maximum);
     LikelihoodRatioBounds bounds = kNoBounds;
-    const Interval mue = regions.Mue();
+    const Interval mue = regions.Mue(cutoffs.mueLower, cutoffs.mueUpper);
     bounds.mueLower = mue.lower;
     bounds.mueUpper = mue.upper;
-    bounds.quantileUpper = regions.QuantileUpper(zP);
-    bounds.quantileLower = regions.QuantileLower(zP);
-    const Interval logSigma = regions.LogSigma();
+    bounds.quantileUpper = regions.QuantileUpper(zP, cutoffs.quantileUpper);
+    bounds.quantileLower = regions.QuantileLower(zP, cutoffs.quantileLower);
+    const Interval logSigma = regions.LogSigma(cutoffs.sigmaLower, cutoffs.sigmaUpper);
+    const double half = series->half;
     bounds.sigmaLower = half * numeric::Exp(logSigma.lower);
     bounds.sigmaUpper = half * numeric::Exp(logSigma.upper);
 
     // Back to the caller's units; infinite ends stay infinite.
-    bounds.mueLower = centre + half * bounds.mueLower;
-    bounds.mueUpper = centre + half * bounds.mueUpper;
-    bounds.quantileUpper = centre + half * bounds.quantileUpper;
-    bounds.quantileLower = centre + half * bounds.quantileLower;
+    bounds.mueLower = series->FromStandard(bounds.mueLower);
+    bounds.mueUpper = series->FromStandard(bounds.mueUpper);
+    bounds.quantileUpper = series->FromStandard(bounds.quantileUpper);
+    bounds.quantileLower = series->FromStandard(bounds.quantileLower);
     return bounds;
+}
+
+LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const std::uint8_t* outcomes,
+                                                   std::int32_t count, std::uint8_t responseValue,
+                                                   double confidence, double probability, double mueGuess,
+                                                   double sigmaGuess) {
+    if (count <= 0 || !PercentInRange(confidence) || !PercentInRange(probability)) return kNoBounds;
+    const double q = numeric::ChiSquare1Quantile(confidence * 0.01);
+    return ComputeProfileBounds(levels, outcomes, count, responseValue, {q, q, q, q, q, q}, probability, mueGuess,
+                                sigmaGuess);
+}
+
+SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                               std::uint8_t responseValue, double probability, double mue, double sigma,
+                               double mueGuess, double sigmaGuess) {
+    const SignedRoots none = {kNaN, kNaN, kNaN, kNaN};
+    if (!PercentInRange(probability) || !std::isfinite(mue) || !(sigma > 0) || !std::isfinite(sigma)) return none;
+    const std::unique_ptr<StandardSeries> series =
+        Standardise(levels, outcomes, count, responseValue, mueGuess, sigmaGuess);
+    if (!series) return none;
+    const Shots& shots = series->shots;
+    const Maximum& m = series->maximum;
+    const double zP = numeric::NormalQuantile(probability * 0.01);
+
+    SignedRoots roots;
+    const auto levelRoot = [&](Quantity quantity, double z, double level) {
+        const double theta0 = series->ToStandard(level);
+        Profile profile(shots, quantity, z);
+        return SignedRoot(LevelSign(*series, z, theta0), m.lmax, profile(theta0).g);
+    };
+    roots.mue = levelRoot(Quantity::Mue, 0.0, mue);
+    roots.quantileAtP = levelRoot(Quantity::QuantileAt, zP, mue + zP * sigma);
+    roots.quantileAtOneMinusP = levelRoot(Quantity::QuantileAt, -zP, mue - zP * sigma);
+
+    // Without overlap the supremum is at Sigma 0, for the constant model at infinity.
+    const double logSigma0 = numeric::Log(sigma / series->half);
+    double sigmaSign = m.kind == Maximum::Separated ? -1.0 : 1.0;
+    if (m.kind == Maximum::Interior) {
+        const double estimate = -numeric::Log(m.b);
+        sigmaSign = estimate > logSigma0 ? 1.0 : estimate < logSigma0 ? -1.0 : 0.0;
+    }
+    Profile sigmaProfile(shots, Quantity::LogSigma, 0.0);
+    roots.sigma = SignedRoot(sigmaSign, m.lmax, sigmaProfile(logSigma0).g);
+    return roots;
 }
 
 }  // namespace stats

@@ -74,6 +74,44 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
                                                    double mueGuess = std::numeric_limits<double>::quiet_NaN(),
                                                    double sigmaGuess = std::numeric_limits<double>::quiet_NaN());
 
+// One cut-off of 2 (l_max - l_profile) per end, in the order of the ends.
+struct EndCutoffs {
+    double mueUpper, mueLower;
+    double sigmaLower, sigmaUpper;
+    double quantileUpper, quantileLower;
+};
+
+// The six ends as ComputeLikelihoodRatioBounds finds them, but each end of
+// the region {theta : 2 (l_max - l_profile(theta)) <= q} with its own cut-off
+// q: +inf leaves the end unbounded (Sigma's lower end 0), 0 makes it the
+// estimate where the likelihood has an interior maximum, NaN gives a NaN end.
+// ComputeLikelihoodRatioBounds is this with chi-square_1(C) for every end.
+LikelihoodRatioBounds ComputeProfileBounds(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                                           std::uint8_t responseValue, const EndCutoffs& cutoffs,
+                                           double probability,
+                                           double mueGuess = std::numeric_limits<double>::quiet_NaN(),
+                                           double sigmaGuess = std::numeric_limits<double>::quiet_NaN());
+
+// The signed roots r(theta0) = sign(theta_hat - theta0) sqrt(2 (l_max -
+// l_profile(theta0))) of the four bounded quantities at the values a truth
+// (mue, sigma) gives them. r falls as theta0 rises, so the region
+// {r(theta) <= k} has a lower end, {r(theta) >= k} an upper one. Where the
+// maximum is not interior, l_max is the supremum and theta_hat where it is
+// approached: Sigma 0 and the levels in the gap between the outcomes without
+// overlap (r = 0 inside the gap), Sigma infinite and the levels at the
+// infinity whose binomial limit is higher for the constant model. All NaN
+// for the inputs that give no bounds, or a truth that is not finite with a
+// positive Sigma.
+struct SignedRoots {
+    double mue, sigma;
+    double quantileAtP;          // of x_P = Mue + z_P Sigma
+    double quantileAtOneMinusP;  // of x_(1-P) = Mue - z_P Sigma
+};
+SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                               std::uint8_t responseValue, double probability, double mue, double sigma,
+                               double mueGuess = std::numeric_limits<double>::quiet_NaN(),
+                               double sigmaGuess = std::numeric_limits<double>::quiet_NaN());
+
 }  // namespace stats
 
 #endif
