@@ -1,0 +1,111 @@
+#include "CalibratedBounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Evaluation.h"
+#include "ResultFields.h"
+#include "Simulation.h"
+#include "numeric/NormalDistribution.h"
+#include "engine/PercentLevel.h"
+
+namespace stats {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The cut-off of an end from the p-quantile k of the signed roots, with the
+// Monte-Carlo standard error from the order statistics at p +- sqrt(p (1 - p) / R).
+// k must lie on the side sign says (the lower end of a region needs k > 0,
+// the upper end k < 0); a k on the other side means the estimate itself
+// misses the truth more often than the end may, and the end is the estimate
+// (cut-off 0).
+struct Cutoff {
+    double q, error;
+};
+
+Cutoff CutoffAt(const std::vector<double>& sortedRoots, double p, double sign) {
+    const auto square = [sign](double k) { return k * sign > 0 ? k * k : 0.0; };
+    const double spread = std::sqrt(p * (1 - p) / static_cast<double>(sortedRoots.size()));
+    const double above = square(SortedQuantile(sortedRoots, std::min(1.0, p + spread)));
+    const double below = square(SortedQuantile(sortedRoots, std::max(0.0, p - spread)));
+    return {square(SortedQuantile(sortedRoots, p)), 0.5 * std::fabs(above - below)};
+}
+
+std::vector<std::uint8_t> OutcomeCodes(const series::Series& series) {
+    std::vector<std::uint8_t> codes(series.outcomes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = series.outcomes[i] != 0 ? 1 : 0;
+    return codes;
+}
+
+}  // namespace
+
+CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const EvaluationSettings& settings,
+                                         std::int32_t replays, std::uint64_t seed) {
+    const std::int32_t shots = static_cast<std::int32_t>(series.levels.size());
+    return ComputeCalibratedBounds(series, settings, replays, seed,
+                                   [&settings, shots](double mue, double sigma, RandomStream& random) {
+                                       return FireTest(mue, sigma, settings, shots, random);
+                                   });
+}
+
+CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const EvaluationSettings& settings,
+                                         std::int32_t replays, std::uint64_t seed, const ReplayFiring& fire) {
+    const Evaluation fit = EvaluateSeries(series, settings, StopAtOnce, EvaluationParts{false});
+    CalibratedBounds c;
+    c.status = fit.status;
+    if (!PercentInRange(settings.confidence) || !PercentInRange(settings.probability)) {
+        c.cutoffs = c.cutoffErrors = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+        return c;
+    }
+    const std::uint8_t responseValue = settings.responseIsOne ? 1 : 0;
+    const std::vector<std::uint8_t> outcomes = OutcomeCodes(series);
+    const std::int32_t count = static_cast<std::int32_t>(series.levels.size());
+    const double mue = fit.results[kMue], sigma = fit.results[kSigma];
+    // The replays' truth: the corrected Sigma rather than the fitted one, which
+    // runs small in short tests; the coverage measured with either was alike
+    // within its Monte-Carlo error, the corrected one a little closer at 20 shots.
+    const double corrected = fit.results[kSigmaCorrected];
+    const double replaySigma = corrected > 0 && std::isfinite(corrected) ? corrected : sigma;
+
+    const double chiSquare = numeric::ChiSquare1Quantile(settings.confidence * 0.01);
+    c.cutoffs = {chiSquare, chiSquare, chiSquare, chiSquare, chiSquare, chiSquare};
+    c.cutoffErrors = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    if (fit.status == EvaluationStatus::Ok && replays >= 1) {
+        std::vector<double> roots[4];
+        for (std::vector<double>& r : roots) r.reserve(replays);
+        for (std::int32_t i = 0; i < replays; ++i) {
+            RandomStream random(seed, static_cast<std::uint64_t>(i));
+            const series::Series replay = fire(mue, replaySigma, random);
+            const std::vector<std::uint8_t> codes = OutcomeCodes(replay);
+            // A replay without overlap keeps the signed root of its supremum:
+            // such tests happen under the truth too, and leaving them out made
+            // the cut-offs too small.
+            const SignedRoots r =
+                ComputeSignedRoots(replay.levels.data(), codes.data(), static_cast<std::int32_t>(codes.size()),
+                                   responseValue, settings.probability, mue, replaySigma, mue, replaySigma);
+            const double values[4] = {r.mue, r.sigma, r.quantileAtP, r.quantileAtOneMinusP};
+            for (int k = 0; k < 4; ++k) {
+                if (!std::isnan(values[k])) roots[k].push_back(values[k]);
+            }
+        }
+        for (std::vector<double>& r : roots) std::sort(r.begin(), r.end());
+        if (std::all_of(std::begin(roots), std::end(roots), [](const std::vector<double>& r) { return !r.empty(); })) {
+            const double c1 = settings.confidence * 0.01;
+            const double high = 0.5 * (1 + c1), low = 0.5 * (1 - c1);
+            const Cutoff ends[kEndCount] = {CutoffAt(roots[0], low, -1),  CutoffAt(roots[0], high, +1),
+                                            CutoffAt(roots[1], high, +1), CutoffAt(roots[1], low, -1),
+                                            CutoffAt(roots[2], low, -1),  CutoffAt(roots[3], high, +1)};
+            c.cutoffs = {ends[0].q, ends[1].q, ends[2].q, ends[3].q, ends[4].q, ends[5].q};
+            c.cutoffErrors = {ends[0].error, ends[1].error, ends[2].error, ends[3].error, ends[4].error, ends[5].error};
+            c.replays = replays;
+        }
+    }
+    c.ends = ComputeProfileBounds(series.levels.data(), outcomes.data(), count, responseValue, c.cutoffs,
+                                  settings.probability, mue, sigma);
+    return c;
+}
+
+}  // namespace stats
