@@ -16,8 +16,21 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The p-quantile of the signed roots of R replays, ascending: the value at
+// rank p (R + 1), interpolated between neighbours. The j-th of R ordered
+// replays lies below a further run's root with probability j / (R + 1), so
+// this rank gives an end its miss rate on average; the usual rank 1 + p (R - 1)
+// would cut each end about (1 - 2p) / R too close, half a point at R = 200.
+double ReplayQuantile(const std::vector<double>& sorted, double p) {
+    const double last = static_cast<double>(sorted.size()) - 1;
+    const double h = std::min(last, std::max(0.0, p * (last + 2) - 1));
+    const std::size_t below = static_cast<std::size_t>(h);
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (h - static_cast<double>(below)) * (sorted[above] - sorted[below]);
+}
+
 // The cut-off of an end from the p-quantile k of the signed roots, with the
-// Monte-Carlo standard error from the order statistics at p +- sqrt(p (1 - p) / R).
+// Monte-Carlo standard error from the quantiles at p +- sqrt(p (1 - p) / R).
 // k must lie on the side sign says (the lower end of a region needs k > 0,
 // the upper end k < 0); a k on the other side means the estimate itself
 // misses the truth more often than the end may, and the end is the estimate
@@ -29,9 +42,9 @@ struct Cutoff {
 Cutoff CutoffAt(const std::vector<double>& sortedRoots, double p, double sign) {
     const auto square = [sign](double k) { return k * sign > 0 ? k * k : 0.0; };
     const double spread = std::sqrt(p * (1 - p) / static_cast<double>(sortedRoots.size()));
-    const double above = square(SortedQuantile(sortedRoots, std::min(1.0, p + spread)));
-    const double below = square(SortedQuantile(sortedRoots, std::max(0.0, p - spread)));
-    return {square(SortedQuantile(sortedRoots, p)), 0.5 * std::fabs(above - below)};
+    const double above = square(ReplayQuantile(sortedRoots, std::min(1.0, p + spread)));
+    const double below = square(ReplayQuantile(sortedRoots, std::max(0.0, p - spread)));
+    return {square(ReplayQuantile(sortedRoots, p)), 0.5 * std::fabs(above - below)};
 }
 
 std::vector<std::uint8_t> OutcomeCodes(const series::Series& series) {

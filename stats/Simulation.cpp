@@ -22,9 +22,16 @@ Spread SpreadOf(std::vector<double> values) {
         return s;
     }
     std::sort(values.begin(), values.end());
-    s.median = SortedQuantile(values, 0.5);
-    s.q25 = SortedQuantile(values, 0.25);
-    s.q75 = SortedQuantile(values, 0.75);
+    // Quantiles by linear interpolation between order statistics (R's type 7).
+    const auto at = [&values](double p) {
+        const double h = (static_cast<double>(values.size()) - 1) * p;
+        const std::size_t below = static_cast<std::size_t>(std::floor(h));
+        const std::size_t above = std::min(below + 1, values.size() - 1);
+        return values[below] + (h - static_cast<double>(below)) * (values[above] - values[below]);
+    };
+    s.median = at(0.5);
+    s.q25 = at(0.25);
+    s.q75 = at(0.75);
     double sum = 0;
     for (double v : values) sum += v;
     s.mean = sum / static_cast<double>(values.size());
@@ -32,14 +39,6 @@ Spread SpreadOf(std::vector<double> values) {
 }
 
 }  // namespace
-
-double SortedQuantile(const std::vector<double>& sorted, double p) {
-    if (sorted.empty()) return kNaN;
-    const double h = (static_cast<double>(sorted.size()) - 1) * p;
-    const std::size_t below = static_cast<std::size_t>(std::floor(h));
-    const std::size_t above = std::min(below + 1, sorted.size() - 1);
-    return sorted[below] + (h - static_cast<double>(below)) * (sorted[above] - sorted[below]);
-}
 
 series::Series FireTest(double mue, double sigma, const EvaluationSettings& settings, std::int32_t shots,
                         RandomStream& random) {

@@ -43,10 +43,6 @@ using RunResult = Evaluation;
 
 RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run);
 
-// The p-quantile (0 <= p <= 1) of ascending values by linear interpolation
-// between order statistics (R's type 7); NaN for none.
-double SortedQuantile(const std::vector<double>& sorted, double p);
-
 // One test as a run fires it: shots levels (at most Vandrix::Capacity) from
 // the next-level rule of settings, each outcome drawn from random with the
 // probability Phi((level - mue) / sigma).

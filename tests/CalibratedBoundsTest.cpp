@@ -80,8 +80,8 @@ TEST(CalibratedBounds, SmallSeriesPinnedWithItsRootsAtTheEnds) {
     const series::Series s = FiredSeries(settings);
     const stats::CalibratedBounds c = stats::ComputeCalibratedBounds(s, settings, 200, 1);
     ASSERT_EQ(c.status, stats::EvaluationStatus::Ok);
-    const double pinned[stats::kEndCount] = {5.417837316324583, 4.2880490495934609, 0.38017045929999249,
-                                             2.4275572809664103, 12.861095200032244, -2.7270862972838605};
+    const double pinned[stats::kEndCount] = {5.4194796324211083, 4.2443183691553648, 0.36494312532496165,
+                                             2.6539740299390475, 12.95553364841183, -2.7493094452429405};
     for (int k = 0; k < stats::kEndCount; ++k) {
         EXPECT_NEAR(Values(c.ends)[k], pinned[k], 1e-9 * std::fabs(pinned[k])) << stats::NamedEnds(c.ends)[k].name;
     }
