@@ -2,15 +2,26 @@
 // end's cut-off taken from the test that was actually run rather than from
 // the chi-square distribution.
 //
-// A parametric bootstrap of the signed root of the likelihood ratio: the
-// series is fitted, the whole test is fired again replays times under the
-// fitted truth, Mue and the corrected Sigma of BerechneErgebnis (the same
-// next-level rule, limits, polarity and number of shots), and each replay's
-// signed roots r* of Mue, Sigma, x_P and x_(1-P) at that truth are collected. The upper end of a region, {theta : r(theta) >=
-// k}, misses the truth with probability (1 - C) / 2 when k is the (1 - C) / 2
-// quantile of r*; the lower end, {theta : r(theta) <= k}, with k the (1 + C)
-// / 2 quantile. Each end is then searched as a likelihood-ratio end with the
-// cut-off k^2. The chi-square cut-off is what this tends to for a large test.
+// A parametric bootstrap (Efron 1979) of the signed root of the likelihood
+// ratio, used to calibrate it as Beran's prepivoting does (Beran 1988,
+// "Prepivoting test statistics", JASA 83): the series is fitted, the whole
+// test is fired again replays times under the fitted truth, Mue and the
+// corrected Sigma of BerechneErgebnis (the same next-level rule, limits,
+// polarity and number of shots), and each replay's signed roots r* of Mue,
+// Sigma, x_P and x_(1-P) at that truth are collected. The upper end of a
+// region, {theta : r(theta) >= k}, misses the truth with probability
+// (1 - C) / 2 when k is the (1 - C) / 2 quantile of r*; the lower end,
+// {theta : r(theta) <= k}, with k the (1 + C) / 2 quantile. Each end is then
+// searched as a likelihood-ratio end with the cut-off k^2. The chi-square
+// cut-off is what this tends to for a large test.
+//
+// Measured with 2000 simulated tests (truth Mue 5, Sigma 1, limits 0 and 10,
+// confidence 90, 200 replays; coverage of runs with an estimate, standard
+// error 0.3-0.9 points): at 30 shots every end within 1 point of nominal (Mue
+// 90.5, Sigma 89.4, the quantile ends 95.1-96.0 at probability 90 and 99.9);
+// at 20 shots 1.5-3 points above nominal, at 50 shots about 1 point below,
+// and with wide, off-centre limits (-20 and 30, Mue 3) far off on the Sigma
+// and quantile ends. Not yet offered to users for that reason.
 //
 //   const stats::CalibratedBounds c = stats::ComputeCalibratedBounds(series, settings, 200, seed);
 //   if (c.status == stats::EvaluationStatus::Ok) use(c.ends.mueLower, c.cutoffErrors.mueLower);
