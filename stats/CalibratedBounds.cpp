@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "Evaluation.h"
@@ -47,12 +48,6 @@ Cutoff CutoffAt(const std::vector<double>& sortedRoots, double p, double sign) {
     return {square(ReplayQuantile(sortedRoots, p)), 0.5 * std::fabs(above - below)};
 }
 
-std::vector<std::uint8_t> OutcomeCodes(const series::Series& series) {
-    std::vector<std::uint8_t> codes(series.outcomes.size());
-    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = series.outcomes[i] != 0 ? 1 : 0;
-    return codes;
-}
-
 }  // namespace
 
 CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const EvaluationSettings& settings,
@@ -73,9 +68,9 @@ CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const Eva
         c.cutoffs = c.cutoffErrors = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
         return c;
     }
-    const std::uint8_t responseValue = settings.responseIsOne ? 1 : 0;
-    const std::vector<std::uint8_t> outcomes = OutcomeCodes(series);
-    const std::int32_t count = static_cast<std::int32_t>(series.levels.size());
+    // The series as the evaluation read it: outcome codes 0 or 1.
+    const std::unique_ptr<Vandrix> record = MakeRecord(series, settings);
+    const std::uint8_t responseValue = record->ResponseValue;
     const double mue = fit.results[kMue], sigma = fit.results[kSigma];
     // The replays' truth: the corrected Sigma rather than the fitted one, which
     // runs small in short tests; the coverage measured with either was alike
@@ -91,13 +86,13 @@ CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const Eva
         for (std::vector<double>& r : roots) r.reserve(replays);
         for (std::int32_t i = 0; i < replays; ++i) {
             RandomStream random(seed, static_cast<std::uint64_t>(i));
-            const series::Series replay = fire(mue, replaySigma, random);
-            const std::vector<std::uint8_t> codes = OutcomeCodes(replay);
+            const series::Series replay = fire(mue, replaySigma, random);  // fired codes are 0 or 1
             // A replay without overlap keeps the signed root of its supremum:
             // such tests happen under the truth too, and leaving them out made
             // the cut-offs too small.
             const SignedRoots r =
-                ComputeSignedRoots(replay.levels.data(), codes.data(), static_cast<std::int32_t>(codes.size()),
+                ComputeSignedRoots(replay.levels.data(), replay.outcomes.data(),
+                                   static_cast<std::int32_t>(replay.outcomes.size()),
                                    responseValue, settings.probability, mue, replaySigma, mue, replaySigma);
             const double values[4] = {r.mue, r.sigma, r.quantileAtP, r.quantileAtOneMinusP};
             for (int k = 0; k < 4; ++k) {
@@ -116,7 +111,8 @@ CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const Eva
             c.replays = replays;
         }
     }
-    c.ends = ComputeProfileBounds(series.levels.data(), outcomes.data(), count, responseValue, c.cutoffs,
+    c.ends = ComputeProfileBounds(record->Levels.data(), record->Outcomes.data(), record->ShotCount, responseValue,
+                                  c.cutoffs,
                                   settings.probability, mue, sigma);
     return c;
 }

@@ -22,6 +22,7 @@
 // at 20 shots 1.5-3 points above nominal, at 50 shots about 1 point below,
 // and with wide, off-centre limits (-20 and 30, Mue 3) far off on the Sigma
 // and quantile ends. Not yet offered to users for that reason.
+// tests/bench/CalibratedCoverage.cpp measures it; README has the table.
 //
 //   const stats::CalibratedBounds c = stats::ComputeCalibratedBounds(series, settings, 200, seed);
 //   if (c.status == stats::EvaluationStatus::Ok) use(c.ends.mueLower, c.cutoffErrors.mueLower);
