@@ -1,6 +1,7 @@
 #include "CalibratedBounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -16,6 +17,14 @@ namespace stats {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+using EndValues = std::array<double, kEndCount>;
+EndValues ValuesOf(const LikelihoodRatioBounds& b) {
+    return {b.mueUpper, b.mueLower, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower};
+}
+EndValues ValuesOf(const EndCutoffs& b) {
+    return {b.mueUpper, b.mueLower, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower};
+}
 
 // The p-quantile of the signed roots of R replays, ascending: the value at
 // rank p (R + 1), interpolated between neighbours. The j-th of R ordered
@@ -50,18 +59,27 @@ Cutoff CutoffAt(const std::vector<double>& sortedRoots, double p, double sign) {
 
 }  // namespace
 
+ReplayFiring ReplayOfRule(const EvaluationSettings& settings, std::int32_t shots) {
+    return [settings, shots](double mue, double sigma, RandomStream& random) {
+        return FireTest(mue, sigma, settings, shots, random);
+    };
+}
+
 CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const EvaluationSettings& settings,
                                          std::int32_t replays, std::uint64_t seed) {
-    const std::int32_t shots = static_cast<std::int32_t>(series.levels.size());
     return ComputeCalibratedBounds(series, settings, replays, seed,
-                                   [&settings, shots](double mue, double sigma, RandomStream& random) {
-                                       return FireTest(mue, sigma, settings, shots, random);
-                                   });
+                                   ReplayOfRule(settings, static_cast<std::int32_t>(series.levels.size())));
 }
 
 CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const EvaluationSettings& settings,
                                          std::int32_t replays, std::uint64_t seed, const ReplayFiring& fire) {
     const Evaluation fit = EvaluateSeries(series, settings, StopAtOnce, EvaluationParts{false});
+    return CalibrateEvaluation(fit, series, settings, replays, seed, fire);
+}
+
+CalibratedBounds CalibrateEvaluation(const Evaluation& fit, const series::Series& series,
+                                     const EvaluationSettings& settings, std::int32_t replays, std::uint64_t seed,
+                                     const ReplayFiring& fire) {
     CalibratedBounds c;
     c.status = fit.status;
     if (!PercentInRange(settings.confidence) || !PercentInRange(settings.probability)) {
@@ -111,9 +129,28 @@ CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const Eva
             c.replays = replays;
         }
     }
-    c.ends = ComputeProfileBounds(record->Levels.data(), record->Outcomes.data(), record->ShotCount, responseValue,
-                                  c.cutoffs,
-                                  settings.probability, mue, sigma);
+    const double* levels = record->Levels.data();
+    const std::uint8_t* outcomes = record->Outcomes.data();
+    const std::int32_t n = record->ShotCount;
+    c.ends = ComputeProfileBounds(levels, outcomes, n, responseValue, c.cutoffs, settings.probability, mue, sigma);
+    if (c.replays > 0) {
+        const auto shifted = [&c](double direction) {
+            const EndValues q = ValuesOf(c.cutoffs), e = ValuesOf(c.cutoffErrors);
+            EndValues s{};
+            for (int k = 0; k < kEndCount; ++k) s[k] = std::max(0.0, q[k] + direction * e[k]);
+            return EndCutoffs{s[0], s[1], s[2], s[3], s[4], s[5]};
+        };
+        const EndValues wider = ValuesOf(
+            ComputeProfileBounds(levels, outcomes, n, responseValue, shifted(+1), settings.probability, mue, sigma));
+        const EndValues narrower = ValuesOf(
+            ComputeProfileBounds(levels, outcomes, n, responseValue, shifted(-1), settings.probability, mue, sigma));
+        EndValues error{};
+        for (int k = 0; k < kEndCount; ++k) {
+            error[k] = std::isfinite(wider[k]) && std::isfinite(narrower[k]) ? 0.5 * std::fabs(wider[k] - narrower[k])
+                                                                             : kNaN;
+        }
+        c.endErrors = {error[0], error[1], error[2], error[3], error[4], error[5]};
+    }
     return c;
 }
 

@@ -43,13 +43,22 @@
 
 namespace stats {
 
+struct Evaluation;
+
 struct CalibratedBounds {
     EvaluationStatus status = EvaluationStatus::Empty;  // of the series, as EvaluateSeries gives it
     LikelihoodRatioBounds ends = kNoBounds;             // in the order and with the names of the other kinds
     EndCutoffs cutoffs{};       // the cut-off of 2 (l_max - l_profile) each end was searched with
     EndCutoffs cutoffErrors{};  // Monte-Carlo standard error of each cut-off; NaN where none was calibrated
+    // Monte-Carlo standard error of each end, in the end's own unit: half the
+    // distance between the ends searched with the cut-off one error above and
+    // one below. NaN where none was calibrated, or the end is not finite.
+    LikelihoodRatioBounds endErrors = kNoBounds;
     std::int32_t replays = 0;   // the replays the cut-offs rest on; 0 where they are chi-square_1(C)
 };
+
+// The replays a caller gets without asking for a number.
+constexpr std::int32_t kDefaultReplays = 1000;
 
 // One replay of the test under the truth (mue, sigma), drawing from random.
 using ReplayFiring = std::function<series::Series(double mue, double sigma, RandomStream& random)>;
@@ -66,6 +75,16 @@ CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const Eva
 // such as a fixed design.
 CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const EvaluationSettings& settings,
                                          std::int32_t replays, std::uint64_t seed, const ReplayFiring& fire);
+
+// The calibrated bounds around an evaluation fit already made of series with
+// settings (its nine results and status), as EvaluateSeries adds them.
+CalibratedBounds CalibrateEvaluation(const Evaluation& fit, const series::Series& series,
+                                     const EvaluationSettings& settings, std::int32_t replays, std::uint64_t seed,
+                                     const ReplayFiring& fire);
+
+// The replays of a test fired by the next-level rule of settings, as many
+// shots as series has: what the calibration of a user's series replays.
+ReplayFiring ReplayOfRule(const EvaluationSettings& settings, std::int32_t shots);
 
 }  // namespace stats
 

@@ -33,6 +33,10 @@ Evaluation EvaluateSeries(const series::Series& series, const EvaluationSettings
                                                            settings.confidence, settings.probability, record->Mue,
                                                            record->Sigma)
                             : kNoBounds;
+    if (parts.calibrated) {
+        e.calibrated = CalibrateEvaluation(e, series, settings, parts.replays, parts.seed,
+                                           ReplayOfRule(settings, static_cast<std::int32_t>(series.levels.size())));
+    }
     return e;
 }
 

@@ -5,7 +5,7 @@
 // BerechneErgebnis does, runs the record's evaluation (so the nine results are
 // that export's to the bit), notes whether the fit was stopped at the runaway
 // question, tells the status and, where asked for, adds the likelihood-ratio
-// bounds. Further kinds of bounds go into Evaluation beside them.
+// bounds and the calibrated bounds.
 //
 //   stats::EvaluationSettings settings;
 //   settings.lower = 0;
@@ -19,6 +19,7 @@
 
 #include "engine/RunawayQuestion.h"
 #include "series/Series.h"
+#include "CalibratedBounds.h"
 #include "EvaluationStatus.h"
 #include "LikelihoodRatioBounds.h"
 #include "ResultFields.h"
@@ -29,6 +30,9 @@ namespace stats {
 // What to compute beyond the nine results and the status, which always come.
 struct EvaluationParts {
     bool likelihoodRatio = true;
+    bool calibrated = false;  // the calibrated bounds, from replays of the test drawn from seed
+    std::int32_t replays = kDefaultReplays;
+    std::uint64_t seed = 0;
 };
 
 struct Evaluation {
@@ -36,6 +40,7 @@ struct Evaluation {
     bool stopped = false;  // the runaway question was answered Stop: the results are those of the last pass
     EvaluationStatus status = EvaluationStatus::Empty;
     LikelihoodRatioBounds likelihoodRatio{};  // all NaN where not asked for
+    CalibratedBounds calibrated{};            // replays 0 and all ends NaN where not asked for
 };
 
 // The answer of a caller that never lets a fit run past the passes it gets
