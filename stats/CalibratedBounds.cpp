@@ -10,6 +10,7 @@
 #include "Evaluation.h"
 #include "ResultFields.h"
 #include "Simulation.h"
+#include "numeric/ElementaryFunctions.h"
 #include "numeric/NormalDistribution.h"
 #include "engine/PercentLevel.h"
 
@@ -57,6 +58,126 @@ Cutoff CutoffAt(const std::vector<double>& sortedRoots, double p, double sign) {
     return {square(ReplayQuantile(sortedRoots, p)), 0.5 * std::fabs(above - below)};
 }
 
+
+// One end: which signed root calibrates it, at which quantile of the replays'
+// roots (the lower or the upper tail), on which side of 0 its cut-off lies,
+// and the level x = Mue + shift z_P Sigma it bounds (shift 0 for Mue; Sigma's
+// ends are marked by isSigma).
+struct EndRole {
+    int root;  // in the order of SignedRoots: mue, sigma, x_P, x_(1-P)
+    bool upperTail;
+    double side;
+    bool isSigma;
+    double shift;
+};
+constexpr EndRole kEndRoles[kEndCount] = {
+    {0, false, -1, false, 0},  // mueUpper
+    {0, true, +1, false, 0},   // mueLower
+    {1, true, +1, true, 0},    // sigmaLower
+    {1, false, -1, true, 0},   // sigmaUpper
+    {2, false, -1, false, 1},  // quantileUpper, of x_P
+    {3, true, +1, false, -1},  // quantileLower, of x_(1-P)
+};
+
+double RootOf(const SignedRoots& r, int root) {
+    return root == 0 ? r.mue : root == 1 ? r.sigma : root == 2 ? r.quantileAtP : r.quantileAtOneMinusP;
+}
+
+// The signed roots of one quantity in the replays that can be evaluated
+// (whose outcomes overlap), ascending. replays tests are fired under the
+// truth (mue, sigma); replay i draws from RandomStream(seed, i) whatever the
+// truth, so the replays of two truths differ by the truth, not by the luck of
+// the draw.
+std::vector<double> ReplayRoots(const ReplayFiring& fire, double mue, double sigma, int root, std::int32_t replays,
+                                std::uint64_t seed, std::uint8_t responseValue, double probability) {
+    std::vector<double> roots;
+    roots.reserve(replays);
+    for (std::int32_t i = 0; i < replays; ++i) {
+        RandomStream random(seed, static_cast<std::uint64_t>(i));
+        const series::Series replay = fire(mue, sigma, random);  // fired codes are 0 or 1
+        const std::int32_t n = static_cast<std::int32_t>(replay.outcomes.size());
+        // Only a series with an estimate gets calibrated bounds, so the ends
+        // hold their rate among such series: the replays without one are left
+        // out. Keeping them (with the root of the supremum) made every end
+        // several points too wide at 20 shots, where many tests end without overlap.
+        if (!OutcomesOverlap(replay.levels.data(), replay.outcomes.data(), n, responseValue)) continue;
+        const SignedRoots r = ComputeSignedRoots(replay.levels.data(), replay.outcomes.data(), n, responseValue,
+                                                 probability, mue, sigma, mue, sigma);
+        const double value = RootOf(r, root);
+        if (!std::isnan(value)) roots.push_back(value);
+    }
+    std::sort(roots.begin(), roots.end());
+    return roots;
+}
+
+// The log-likelihood of the probit model at (mue, sigma).
+double LogLikelihood(const double* levels, const std::uint8_t* outcomes, std::int32_t n, std::uint8_t responseValue,
+                     double mue, double sigma) {
+    double l = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double u = (levels[i] - mue) / sigma;
+        l += numeric::LogNormalCdf(outcomes[i] == responseValue ? u : -u);
+    }
+    return l;
+}
+
+// The maximiser of a function that is unimodal on [low, high], by golden
+// section to 1e-9 of the start's width: the truth to replay needs no more.
+template <typename F>
+double GoldenMaximum(F f, double low, double high) {
+    constexpr double kRatio = 0.6180339887498949;  // (sqrt(5) - 1) / 2
+    double a = low, b = high;
+    double c = b - kRatio * (b - a), d = a + kRatio * (b - a);
+    double fc = f(c), fd = f(d);
+    while (b - a > 1e-9 * (high - low)) {
+        if (fc >= fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - kRatio * (b - a);
+            fc = f(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + kRatio * (b - a);
+            fd = f(d);
+        }
+    }
+    return 0.5 * (a + b);
+}
+
+struct Truth {
+    double mue, sigma;
+};
+
+// The fit with the end's quantity held at value: the truth nearest the data
+// under which the end's quantity is value. Along each such line the
+// log-likelihood is concave in 1 / Sigma (for Sigma held, in Mue), so it has
+// one maximum; the brackets reach far beyond where the fit of a series can lie.
+Truth ConstrainedFit(const double* levels, const std::uint8_t* outcomes, std::int32_t n, std::uint8_t responseValue,
+                     const EndRole& role, double value, double zP, double sigmaFit) {
+    const auto l = [&](double mue, double sigma) {
+        return LogLikelihood(levels, outcomes, n, responseValue, mue, sigma);
+    };
+    if (role.isSigma) {
+        const auto range = std::minmax_element(levels, levels + n);
+        const double mue = GoldenMaximum([&](double m) { return l(m, value); }, *range.first - 5 * value,
+                                         *range.second + 5 * value);
+        return {mue, value};
+    }
+    const double shift = role.shift * zP;  // value = mue + shift sigma
+    const double logSigma = numeric::Log(sigmaFit);
+    const double u = GoldenMaximum(
+        [&](double u) {
+            const double sigma = numeric::Exp(u);
+            return l(value - shift * sigma, sigma);
+        },
+        logSigma - 8, logSigma + 8);
+    const double sigma = numeric::Exp(u);
+    return {value - shift * sigma, sigma};
+}
+
 }  // namespace
 
 ReplayFiring ReplayOfRule(const EvaluationSettings& settings, std::int32_t shots) {
@@ -82,75 +203,70 @@ CalibratedBounds CalibrateEvaluation(const Evaluation& fit, const series::Series
                                      const ReplayFiring& fire) {
     CalibratedBounds c;
     c.status = fit.status;
-    if (!PercentInRange(settings.confidence) || !PercentInRange(settings.probability)) {
-        c.cutoffs = c.cutoffErrors = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
-        return c;
-    }
+    c.cutoffs = c.cutoffErrors = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    if (!PercentInRange(settings.confidence) || !PercentInRange(settings.probability)) return c;
     // The series as the evaluation read it: outcome codes 0 or 1.
     const std::unique_ptr<Vandrix> record = MakeRecord(series, settings);
     const std::uint8_t responseValue = record->ResponseValue;
-    const double mue = fit.results[kMue], sigma = fit.results[kSigma];
-    // The replays' truth: the corrected Sigma rather than the fitted one, which
-    // runs small in short tests; the coverage measured with either was alike
-    // within its Monte-Carlo error, the corrected one a little closer at 20 shots.
-    const double corrected = fit.results[kSigmaCorrected];
-    const double replaySigma = corrected > 0 && std::isfinite(corrected) ? corrected : sigma;
-
-    const double chiSquare = numeric::ChiSquare1Quantile(settings.confidence * 0.01);
-    c.cutoffs = {chiSquare, chiSquare, chiSquare, chiSquare, chiSquare, chiSquare};
-    c.cutoffErrors = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
-    if (fit.status == EvaluationStatus::Ok && replays >= 1) {
-        std::vector<double> roots[4];
-        for (std::vector<double>& r : roots) r.reserve(replays);
-        for (std::int32_t i = 0; i < replays; ++i) {
-            RandomStream random(seed, static_cast<std::uint64_t>(i));
-            const series::Series replay = fire(mue, replaySigma, random);  // fired codes are 0 or 1
-            // A replay without overlap keeps the signed root of its supremum:
-            // such tests happen under the truth too, and leaving them out made
-            // the cut-offs too small.
-            const SignedRoots r =
-                ComputeSignedRoots(replay.levels.data(), replay.outcomes.data(),
-                                   static_cast<std::int32_t>(replay.outcomes.size()),
-                                   responseValue, settings.probability, mue, replaySigma, mue, replaySigma);
-            const double values[4] = {r.mue, r.sigma, r.quantileAtP, r.quantileAtOneMinusP};
-            for (int k = 0; k < 4; ++k) {
-                if (!std::isnan(values[k])) roots[k].push_back(values[k]);
-            }
-        }
-        for (std::vector<double>& r : roots) std::sort(r.begin(), r.end());
-        if (std::all_of(std::begin(roots), std::end(roots), [](const std::vector<double>& r) { return !r.empty(); })) {
-            const double c1 = settings.confidence * 0.01;
-            const double high = 0.5 * (1 + c1), low = 0.5 * (1 - c1);
-            const Cutoff ends[kEndCount] = {CutoffAt(roots[0], low, -1),  CutoffAt(roots[0], high, +1),
-                                            CutoffAt(roots[1], high, +1), CutoffAt(roots[1], low, -1),
-                                            CutoffAt(roots[2], low, -1),  CutoffAt(roots[3], high, +1)};
-            c.cutoffs = {ends[0].q, ends[1].q, ends[2].q, ends[3].q, ends[4].q, ends[5].q};
-            c.cutoffErrors = {ends[0].error, ends[1].error, ends[2].error, ends[3].error, ends[4].error, ends[5].error};
-            c.replays = replays;
-        }
-    }
     const double* levels = record->Levels.data();
     const std::uint8_t* outcomes = record->Outcomes.data();
     const std::int32_t n = record->ShotCount;
+    const double mue = fit.results[kMue], sigma = fit.results[kSigma];
+
+    // The likelihood-ratio ends first: where the test is not replayed, they
+    // are the answer, and otherwise each is where its end's replays are fired.
+    const double chiSquare = numeric::ChiSquare1Quantile(settings.confidence * 0.01);
+    c.cutoffs = {chiSquare, chiSquare, chiSquare, chiSquare, chiSquare, chiSquare};
     c.ends = ComputeProfileBounds(levels, outcomes, n, responseValue, c.cutoffs, settings.probability, mue, sigma);
-    if (c.replays > 0) {
-        const auto shifted = [&c](double direction) {
-            const EndValues q = ValuesOf(c.cutoffs), e = ValuesOf(c.cutoffErrors);
-            EndValues s{};
-            for (int k = 0; k < kEndCount; ++k) s[k] = std::max(0.0, q[k] + direction * e[k]);
-            return EndCutoffs{s[0], s[1], s[2], s[3], s[4], s[5]};
-        };
-        const EndValues wider = ValuesOf(
-            ComputeProfileBounds(levels, outcomes, n, responseValue, shifted(+1), settings.probability, mue, sigma));
-        const EndValues narrower = ValuesOf(
-            ComputeProfileBounds(levels, outcomes, n, responseValue, shifted(-1), settings.probability, mue, sigma));
-        EndValues error{};
-        for (int k = 0; k < kEndCount; ++k) {
-            error[k] = std::isfinite(wider[k]) && std::isfinite(narrower[k]) ? 0.5 * std::fabs(wider[k] - narrower[k])
-                                                                             : kNaN;
-        }
-        c.endErrors = {error[0], error[1], error[2], error[3], error[4], error[5]};
+    if (fit.status != EvaluationStatus::Ok || replays < 1) return c;
+
+    // Each end inverts the test of its quantity: replays under the fit held
+    // at the likelihood-ratio end say where the signed root of a test like
+    // this one falls when the end is the truth, and the end moves to where
+    // the series' own root reaches the replays' quantile. One step from the
+    // likelihood-ratio end; a second step moved no end's coverage measurably.
+    const double zP = numeric::NormalQuantile(settings.probability * 0.01);
+    const double c1 = settings.confidence * 0.01;
+    const EndValues first = ValuesOf(c.ends);
+    EndValues q = ValuesOf(c.cutoffs), error = ValuesOf(c.cutoffErrors);
+    bool replayed = false;
+    for (int k = 0; k < kEndCount; ++k) {
+        const EndRole& role = kEndRoles[k];
+        // An end the data leave unbounded stays so; Sigma's lower end 0 too.
+        if (!std::isfinite(first[k]) || (role.isSigma && !(first[k] > 0))) continue;
+        const Truth truth = ConstrainedFit(levels, outcomes, n, responseValue, role, first[k], zP, sigma);
+        const std::vector<double> roots = ReplayRoots(fire, truth.mue, truth.sigma, role.root, replays, seed,
+                                                      responseValue, settings.probability);
+        if (roots.empty()) continue;
+        const Cutoff cut = CutoffAt(roots, role.upperTail ? 0.5 * (1 + c1) : 0.5 * (1 - c1), role.side);
+        q[k] = cut.q;
+        error[k] = cut.error;
+        replayed = true;
     }
+    if (!replayed) return c;
+    c.replays = replays;
+    c.cutoffs = {q[0], q[1], q[2], q[3], q[4], q[5]};
+    c.cutoffErrors = {error[0], error[1], error[2], error[3], error[4], error[5]};
+    c.ends = ComputeProfileBounds(levels, outcomes, n, responseValue, c.cutoffs, settings.probability, mue, sigma);
+
+    const auto shifted = [&c](double direction) {
+        const EndValues cut = ValuesOf(c.cutoffs), e = ValuesOf(c.cutoffErrors);
+        EndValues s{};
+        for (int k = 0; k < kEndCount; ++k) s[k] = std::isnan(e[k]) ? cut[k] : std::max(0.0, cut[k] + direction * e[k]);
+        return EndCutoffs{s[0], s[1], s[2], s[3], s[4], s[5]};
+    };
+    const EndValues wider = ValuesOf(
+        ComputeProfileBounds(levels, outcomes, n, responseValue, shifted(+1), settings.probability, mue, sigma));
+    const EndValues narrower = ValuesOf(
+        ComputeProfileBounds(levels, outcomes, n, responseValue, shifted(-1), settings.probability, mue, sigma));
+    const EndValues e = ValuesOf(c.cutoffErrors);
+    EndValues endError{};
+    for (int k = 0; k < kEndCount; ++k) {
+        endError[k] = !std::isnan(e[k]) && std::isfinite(wider[k]) && std::isfinite(narrower[k])
+                          ? 0.5 * std::fabs(wider[k] - narrower[k])
+                          : kNaN;
+    }
+    c.endErrors = {endError[0], endError[1], endError[2], endError[3], endError[4], endError[5]};
     return c;
 }
 
