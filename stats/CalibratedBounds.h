@@ -2,33 +2,33 @@
 // end's cut-off taken from the test that was actually run rather than from
 // the chi-square distribution.
 //
-// A parametric bootstrap (Efron 1979) of the signed root of the likelihood
-// ratio, used to calibrate it as Beran's prepivoting does (Beran 1988,
-// "Prepivoting test statistics", JASA 83): the series is fitted, the whole
-// test is fired again replays times under the fitted truth, Mue and the
-// corrected Sigma of BerechneErgebnis (the same next-level rule, limits,
-// polarity and number of shots), and each replay's signed roots r* of Mue,
-// Sigma, x_P and x_(1-P) at that truth are collected. The upper end of a
-// region, {theta : r(theta) >= k}, misses the truth with probability
-// (1 - C) / 2 when k is the (1 - C) / 2 quantile of r*; the lower end,
-// {theta : r(theta) <= k}, with k the (1 + C) / 2 quantile. Each end is then
-// searched as a likelihood-ratio end with the cut-off k^2. The chi-square
-// cut-off is what this tends to for a large test.
+// Each end inverts a parametric bootstrap test (Efron 1979) of its quantity,
+// as in the test-inversion bootstrap (Carpenter 1999, "Test inversion
+// bootstrap confidence intervals", JRSS B 61): the series is held at the
+// likelihood-ratio end theta_e of the quantity (Mue, Sigma, x_P or x_(1-P)),
+// the fit under that constraint is the truth under which theta_e is the
+// value to be rejected, and the whole test is fired again replays times
+// under it (the same next-level rule, limits, polarity and number of shots).
+// The signed roots r*(theta_e) of the replays that have an estimate give the
+// distribution the series' own root r(theta) is judged against (Beran 1988,
+// "Prepivoting test statistics", JASA 83): an upper end, where r falls to
+// k = the (1 - C) / 2 quantile of r*, misses a truth at its rate (1 - C) / 2;
+// a lower end uses the (1 + C) / 2 quantile. Each end is then searched as a
+// likelihood-ratio end with its cut-off k^2, one step of the inversion from
+// the chi-square end. For a large test k^2 tends to chi-square_1(C).
 //
-// Measured with 2000 simulated tests (truth Mue 5, Sigma 1, limits 0 and 10,
-// confidence 90, 200 replays; coverage of runs with an estimate, standard
-// error 0.3-0.9 points): at 30 shots every end within 1 point of nominal (Mue
-// 90.5, Sigma 89.4, the quantile ends 95.1-96.0 at probability 90 and 99.9);
-// at 20 shots 1.5-3 points above nominal, at 50 shots about 1 point below,
-// and with wide, off-centre limits (-20 and 30, Mue 3) far off on the Sigma
-// and quantile ends. Not yet offered to users for that reason.
-// tests/bench/CalibratedCoverage.cpp measures it; README has the table.
+// Two choices were measured against the alternatives (README has the
+// figures): replaying under the fit held at each end rather than under the
+// fit itself (which gave ends 1.5-3 points too wide at 20 shots and far off
+// with wide, off-centre limits), and leaving out the replays without overlap,
+// which get no calibrated bounds either (keeping them with the root of their
+// supremum made the ends too wide where such tests are common).
 //
-//   const stats::CalibratedBounds c = stats::ComputeCalibratedBounds(series, settings, 200, seed);
-//   if (c.status == stats::EvaluationStatus::Ok) use(c.ends.mueLower, c.cutoffErrors.mueLower);
+//   const stats::CalibratedBounds c = stats::ComputeCalibratedBounds(series, settings, stats::kDefaultReplays, seed);
+//   if (c.status == stats::EvaluationStatus::Ok) use(c.ends.mueLower, c.endErrors.mueLower);
 //
-// Replay i draws from RandomStream(seed, i): the same seed gives the same
-// bits on every build.
+// Replay i of every end draws from RandomStream(seed, i): the same seed gives
+// the same bits on every build and for any number of threads.
 #ifndef VANDMOD_STATS_CALIBRATED_BOUNDS_H
 #define VANDMOD_STATS_CALIBRATED_BOUNDS_H
 
@@ -54,7 +54,7 @@ struct CalibratedBounds {
     // distance between the ends searched with the cut-off one error above and
     // one below. NaN where none was calibrated, or the end is not finite.
     LikelihoodRatioBounds endErrors = kNoBounds;
-    std::int32_t replays = 0;   // the replays the cut-offs rest on; 0 where they are chi-square_1(C)
+    std::int32_t replays = 0;   // replays fired per end; 0 where every cut-off is chi-square_1(C)
 };
 
 // The replays a caller gets without asking for a number.
@@ -64,10 +64,12 @@ constexpr std::int32_t kDefaultReplays = 1000;
 using ReplayFiring = std::function<series::Series(double mue, double sigma, RandomStream& random)>;
 
 // The calibrated bounds of series (the test fired by the next-level rule of
-// settings) from replays replays. Throws as MakeRecord does. A series whose
-// status is not ok has no truth to replay: its ends are those of the
-// likelihood ratio with the chi-square cut-off (infinite where the data allow
-// any value), beside its status. So are they for replays < 1.
+// settings) from replays replays per end. Throws as MakeRecord does. A series
+// whose status is not ok has no fit to hold at an end: its ends are those of
+// the likelihood ratio with the chi-square cut-off (infinite where the data
+// allow any value), beside its status, with replays 0 and NaN errors. So are
+// they for replays < 1. An end the likelihood ratio leaves unbounded (or
+// Sigma's lower end 0) stays so.
 CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const EvaluationSettings& settings,
                                          std::int32_t replays, std::uint64_t seed);
 
