@@ -227,6 +227,8 @@ CalibratedBounds CalibrateEvaluation(const Evaluation& fit, const series::Series
     // likelihood-ratio end; a second step moved no end's coverage measurably.
     const double zP = numeric::NormalQuantile(settings.probability * 0.01);
     const double c1 = settings.confidence * 0.01;
+    const double corrected = fit.results[kSigmaCorrected];
+    const double sigmaWidening = corrected > sigma && std::isfinite(corrected) ? corrected / sigma : 1.0;
     const EndValues first = ValuesOf(c.ends);
     EndValues q = ValuesOf(c.cutoffs), error = ValuesOf(c.cutoffErrors);
     bool replayed = false;
@@ -234,7 +236,15 @@ CalibratedBounds CalibrateEvaluation(const Evaluation& fit, const series::Series
         const EndRole& role = kEndRoles[k];
         // An end the data leave unbounded stays so; Sigma's lower end 0 too.
         if (!std::isfinite(first[k]) || (role.isSigma && !(first[k] > 0))) continue;
-        const Truth truth = ConstrainedFit(levels, outcomes, n, responseValue, role, first[k], zP, sigma);
+        Truth truth = ConstrainedFit(levels, outcomes, n, responseValue, role, first[k], zP, sigma);
+        if (!role.isSigma) {
+            // The held fit's Sigma runs small in short tests as the free fit's
+            // does: widened by the factor of the corrected Sigma, with the held
+            // quantity kept at the end. Measured at 20 shots, this brought the
+            // quantile ends 0.5-1.5 points nearer nominal and moved none away.
+            const double widened = truth.sigma * sigmaWidening;
+            truth = {first[k] - role.shift * zP * widened, widened};
+        }
         const std::vector<double> roots = ReplayRoots(fire, truth.mue, truth.sigma, role.root, replays, seed,
                                                       responseValue, settings.probability);
         if (roots.empty()) continue;

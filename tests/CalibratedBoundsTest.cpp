@@ -80,8 +80,8 @@ TEST(CalibratedBounds, SmallSeriesPinnedWithItsRootsAtTheEnds) {
     const series::Series s = FiredSeries(settings);
     const stats::CalibratedBounds c = stats::ComputeCalibratedBounds(s, settings, 200, 1);
     ASSERT_EQ(c.status, stats::EvaluationStatus::Ok);
-    const double pinned[stats::kEndCount] = {5.5056392599836856, 4.3577802777249701, 0.29236364142923194,
-                                             2.7475760738897121, 13.510127077549175, -3.2829246038238544};
+    const double pinned[stats::kEndCount] = {5.5633689094927483, 4.379032840547314, 0.29236364142923194,
+                                             2.7475760738897121, 13.997037796130767, -3.5241389321582606};
     for (int k = 0; k < stats::kEndCount; ++k) {
         EXPECT_NEAR(Values(c.ends)[k], pinned[k], 1e-9 * std::fabs(pinned[k])) << stats::NamedEnds(c.ends)[k].name;
     }
