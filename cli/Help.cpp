@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "Options.h"
 #include "Prompt.h"
 #include "Simulate.h"
 #include "engine/Vandrix.h"
@@ -19,7 +20,7 @@ Usage:
   vandmod next SERIES.csv --lower L --upper U [--polarity 1|0] [--decimal-comma]
   vandmod evaluate SERIES.csv --lower L --upper U [--confidence C] [--probability P]
                    [--polarity 1|0] [--json] [--decimal-comma] [--plot FILE.svg|-]
-                   [--answer ask|no|yes]
+                   [--answer ask|no|yes] [--calibrated [--replays R] [--seed K]]
   vandmod simulate ...   (see vandmod simulate --help)
   vandmod --help | --version
 
@@ -63,6 +64,22 @@ Options:
   --answer ask|no|yes
                      evaluate: who answers when the fit does not settle (see
                      below); default ask
+  --calibrated       evaluate: also the calibrated bounds: the six
+                     likelihood-ratio ends with each cut-off taken from R
+                     replays of the test (the same next-level rule, limits and
+                     shots) under the fitted truth instead of from the
+                     chi-square distribution. Printed after the others as
+                     "replays" (those the cut-offs rest on; 0 for a series
+                     without an estimate, whose ends are then the
+                     likelihood-ratio ones), "seed" and calMueUpper ...
+                     calQuantileLower, each "value +- its Monte-Carlo error"
+                     (NaN where none); in JSON "calibrated" and
+                     "calibratedErrors" in the form of "likelihoodRatio",
+                     "replays" and "seed". The plot draws them in teal.
+  --replays R        with --calibrated: replays, 1 to @MAX_REPLAYS@ (default
+                     @DEFAULT_REPLAYS@); more take longer and give smaller errors
+  --seed K           with --calibrated: seed of the replays (default 0); the
+                     same seed gives the same output
   -h, --help         print this help and exit
   --version          print the version and exit
 Options may stand before or after the file, as "--name value" or
@@ -107,7 +124,7 @@ const char kSimulateHelp[] = R"(vandmod simulate - what a test plan will deliver
 Usage:
   vandmod simulate (--mue M --sigma S | --from SERIES.csv) --lower L --upper U --shots N
                    [--runs R] [--seed K] [--threads T] [--confidence C] [--probability P]
-                   [--polarity 1|0] [--json] [--plot FILE.svg]
+                   [--polarity 1|0] [--calibrated [--replays R]] [--json] [--plot FILE.svg]
 
 Each run fires the whole test with the library's own code: the first level
 from the next-level rule, each outcome drawn with probability
@@ -128,16 +145,24 @@ Options:
   --probability P    response probability of the quantile bounds in percent
                      (default 90); both strictly between 50 and 99.9999
   --polarity 1|0     1 (default): outcome 1 is the response
+  --calibrated       also the calibrated bounds of each run, from R replays of
+                     its test as vandmod evaluate --calibrated gives them, as a
+                     third kind of bound; each run's replays draw from a seed
+                     taken from the run's own random numbers. Far slower: about
+                     R times the work of a run.
+  --replays R        with --calibrated: replays per run, 1 to @MAX_REPLAYS@
+                     (default @DEFAULT_REPLAYS@)
   --json             print the summary as one JSON object
   --plot FILE.svg    also write histograms of Mue and Sigma with the truth
                      marked, and the coverage of each bound against its
                      nominal level
 
 Results: the count of each status; median, quartiles and mean of Mue, Sigma
-and the corrected Sigma over the runs with status ok; for each bound of both
-kinds (asymptotic, likelihood-ratio) how often it holds the truth, over the
-runs with status ok (with its Monte-Carlo standard error) and over all runs
-(a run without an estimate counting as a miss). The Mue and Sigma intervals
+and the corrected Sigma over the runs with status ok; for each bound of each
+kind (asymptotic, likelihood-ratio and, with --calibrated, calibrated) how
+often it holds the truth, over the runs with status ok (with its Monte-Carlo
+standard error) and over all runs (a run without an estimate counting as a
+miss). The Mue and Sigma intervals
 claim C; quantileUpper and quantileLower, each one end of a two-sided region,
 claim (100 + C) / 2.
 
@@ -161,6 +186,8 @@ void PrintFilled(std::string text) {
         {"@NEXT_CAPACITY@", std::to_string(Vandrix::Capacity - 1)},
         {"@DEFAULT_RUNS@", std::to_string(stats::SimulationPlan().runs)},
         {"@DEFAULT_SEED@", std::to_string(SimulateOptions::kDefaultSeed)},
+        {"@MAX_REPLAYS@", std::to_string(kMaxReplays)},
+        {"@DEFAULT_REPLAYS@", std::to_string(stats::kDefaultReplays)},
     };
     for (const auto& mark : marks) {
         for (std::size_t at = text.find(mark.first); at != std::string::npos; at = text.find(mark.first, at)) {

@@ -43,6 +43,8 @@ struct SeriesOptions {
     bool json = false;
     std::string plot;
     cli::AnswerMode answer = cli::AnswerMode::Ask;
+    stats::EvaluationParts parts;  // the calibrated bounds where asked for
+    std::vector<const CLI::Option*> calibration;  // --replays and --seed, which need --calibrated
 };
 
 CLI::App* AddSeriesCommand(CLI::App& program, const char* name, bool evaluate, SeriesOptions& options) {
@@ -61,6 +63,9 @@ CLI::App* AddSeriesCommand(CLI::App& program, const char* name, bool evaluate, S
                 throw CLI::ValidationError("--answer is ask, no or yes, not '" + word + "'");
             }
         });
+        stats::EvaluationParts& parts = options.parts;
+        options.calibration = {cli::AddCalibratedOptions(*command, parts.calibrated, parts.replays),
+                               cli::AddCountOption(*command, "--seed", parts.seed, 0, UINT64_MAX)};
     }
     return command;
 }
@@ -71,6 +76,8 @@ std::string SeriesFault(const SeriesOptions& options) {
     if (!arguments.empty()) return arguments;
     const std::string limits = cli::LimitsFault(options.settings.lower, options.settings.upper);
     if (!limits.empty()) return limits;
+    const std::string calibration = cli::CalibrationFault(options.parts.calibrated, options.calibration);
+    if (!calibration.empty()) return calibration;
     // The same file by another name ("./s.csv", a link) counts: the plot would overwrite the series.
     std::error_code ignored;
     if (!options.plot.empty() && options.plot != cli::kStandardOutput &&
@@ -99,7 +106,7 @@ int Evaluate(const SeriesOptions& options) {
     const stats::EvaluationSettings& settings = options.settings;
     const RunawayQuestion ask =
         cli::RunawayAnswerer(options.answer, options.decimalComma ? ',' : toolkit::UserDecimalSeparator());
-    const stats::Evaluation evaluation = stats::EvaluateSeries(series, settings, ask);
+    const stats::Evaluation evaluation = stats::EvaluateSeries(series, settings, ask, options.parts);
     if (evaluation.status != stats::EvaluationStatus::Ok) {
         std::fprintf(stderr, "vandmod: status %s: %s\n", stats::StatusName(evaluation.status),
                      stats::StatusExplanation(evaluation.status));
@@ -109,7 +116,7 @@ int Evaluate(const SeriesOptions& options) {
     // so that the picture stays a picture.
     FILE* const results = options.plot == cli::kStandardOutput ? stderr : stdout;
     if (!options.plot.empty()) {
-        const cli::PlotInput picture{BaseName(options.file()), series, settings, evaluation};
+        const cli::PlotInput picture{BaseName(options.file()), series, settings, evaluation, options.parts};
         if (options.plot == cli::kStandardOutput) {
 #if defined(_WIN32)
             _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as a file gets
@@ -127,9 +134,9 @@ int Evaluate(const SeriesOptions& options) {
     }
 
     if (options.json) {
-        cli::PrintEvaluationJson(results, evaluation);
+        cli::PrintEvaluationJson(results, evaluation, options.parts);
     } else {
-        cli::PrintEvaluationText(results, evaluation, options.decimalComma ? ',' : '.');
+        cli::PrintEvaluationText(results, evaluation, options.parts, options.decimalComma ? ',' : '.');
     }
     return kOk;
 }

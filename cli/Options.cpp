@@ -78,6 +78,20 @@ void AddFlag(CLI::App& command, const std::string& name, bool& value) {
     command.add_option_function<std::string>(name, set)->expected(0);
 }
 
+const CLI::Option* AddCalibratedOptions(CLI::App& command, bool& calibrated, std::int32_t& replays) {
+    AddFlag(command, "--calibrated", calibrated);
+    return AddCountOption(command, "--replays", replays, 1, kMaxReplays);
+}
+
+std::string CalibrationFault(bool calibrated, const std::vector<const CLI::Option*>& options) {
+    if (calibrated) return std::string();
+    for (const CLI::Option* option : options) {
+        // Silently ignored, it would let a user believe the bounds were calibrated.
+        if (option->count() > 0) return option->get_name() + " needs --calibrated";
+    }
+    return std::string();
+}
+
 CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, double& value, bool (*accept)(double),
                              const char* requirement) {
     const auto read = [name, &value, accept, requirement](const std::string& text) {

@@ -51,6 +51,18 @@ void AddPlotOption(CLI::App& command, std::string& plot);
 // A flag such as --json: set when given, refused with a value.
 void AddFlag(CLI::App& command, const std::string& name, bool& value);
 
+// The most replays --replays takes: the calibration of a 500-shot series
+// with as many takes about a minute.
+constexpr std::int32_t kMaxReplays = 100000;
+
+// --calibrated and --replays R (1 to kMaxReplays): the calibrated bounds, from
+// R replays of the test. Returns --replays, for CalibrationFault.
+const CLI::Option* AddCalibratedOptions(CLI::App& command, bool& calibrated, std::int32_t& replays);
+
+// The fault of an option given for the calibrated bounds (--replays, and
+// whatever else extra names) without --calibrated; empty if none.
+std::string CalibrationFault(bool calibrated, const std::vector<const CLI::Option*>& options);
+
 // An option taking a finite number; with accept, the number must also pass it,
 // else the fault is "NAME requirement, not 'TEXT'".
 CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, double& value,

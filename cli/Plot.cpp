@@ -23,15 +23,22 @@ using namespace stats;  // the result fields
 // width, and a column on the right for the legends and the results. The left
 // margin holds tick labels of up to ten characters beside the axis title.
 constexpr double kWidth = 980, kHeight = 900;
+// The results column's rows, and the room the calibrated bounds add below the
+// others: a gap, a heading, the replays, the seed and the six ends; the page
+// grows by it.
+constexpr double kRowHeight = 16, kCalibratedRoom = 10 + 9 * kRowHeight;
 constexpr double kPlotLeft = 100, kPlotRight = 630, kColumn = 665;
 constexpr double kHistoryTop = 100, kHistoryBottom = 340;
 constexpr double kCurveTop = 430, kCurveBottom = 690;
 // The curve panel keeps a strip along its top and its bottom for the shots
 // at 1 and 0 and their counts. Below the top one runs the bar of Mue's
-// likelihood-ratio bounds, and below that begin the marker labels.
 constexpr double kShotStrip = 24;
-constexpr double kBarY = kCurveTop + kShotStrip + 8, kMarkerLabelTop = kBarY + 8;
+// likelihood-ratio bounds, below that the bar of the calibrated ones where
+// they are drawn, and below the bars begin the marker labels.
+constexpr double kBarY = kCurveTop + kShotStrip + 8, kBarGap = 10;
 constexpr double kShotRadius = 5, kSmallestShotRadius = 1.5;
+// Below the curve panel's axis title: the names of markers off its scale.
+constexpr double kOffScaleNoteTop = 58;
 
 constexpr double kTitleFont = 14, kLabelFont = 11, kCountFont = 10;
 // Significant digits of the numbers in the results column, as of the limits
@@ -51,6 +58,7 @@ const char* const kNonResponseColour = "#1565c0";
 const char* const kMueColour = "#2e7d32";
 const char* const kQuantileColour = "#6a1b9a";
 const char* const kLikelihoodColour = "#e65100";  // the likelihood-ratio bounds
+const char* const kCalibratedColour = "#00838f";  // the calibrated bounds
 const char* const kLimitColour = "#555";
 const char* const kWarningColour = "#b00020";
 
@@ -58,6 +66,9 @@ const char* const kWarningColour = "#b00020";
 // set matters.
 const char* const kUpArrow = "\xE2\x86\x91";
 const char* const kDownArrow = "\xE2\x86\x93";
+const char* const kLeftArrow = "\xE2\x86\x90";
+const char* const kRightArrow = "\xE2\x86\x92";
+const char* const kPlusMinus = "\xC2\xB1";
 
 // A percentage as the user gave it: 99.9999 must not round to 100.
 std::string Percent(double value) { return Number(value, kResultDigits) + " %"; }
@@ -137,9 +148,14 @@ Scale LevelRange(const PlotInput& e, bool withFit) {
     widen({e.settings.lower, e.settings.upper}, kLimitReach);
     if (withFit && e.evaluation.status == stats::EvaluationStatus::Ok) {  // without an estimate nothing of the fit is drawn
         const stats::LikelihoodRatioBounds& lr = e.evaluation.likelihoodRatio;
-        widen({e.evaluation.results[kMue], e.evaluation.results[kMueUpper], e.evaluation.results[kMueLower], e.evaluation.results[kQuantileUpper],
-               e.evaluation.results[kQuantileLower], lr.mueLower, lr.mueUpper, lr.quantileUpper, lr.quantileLower},
-              kFitReach);
+        const Results& r = e.evaluation.results;
+        std::vector<double> fit{r[kMue], r[kMueUpper], r[kMueLower], r[kQuantileUpper], r[kQuantileLower],
+                                lr.mueLower, lr.mueUpper, lr.quantileUpper, lr.quantileLower};
+        if (e.parts.calibrated) {
+            const stats::LikelihoodRatioBounds& c = e.evaluation.calibrated.ends;
+            fit.insert(fit.end(), {c.mueLower, c.mueUpper, c.quantileUpper, c.quantileLower});
+        }
+        widen(fit, kFitReach);
     }
     // Wide enough that the tick labels still tell their values apart.
     const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
@@ -335,15 +351,33 @@ void ResponseCurve(Svg& svg, const PlotInput& e, Scale level) {
         }
     }
 
+    // The marker labels begin below the bars.
+    const double markerLabelTop = kBarY + (e.parts.calibrated ? kBarGap : 0) + 8;
+
     // A vertical marker line across the panel, its name turned upward beside
     // it: left of the line, else right of it, else lower down where a name
     // above leaves room, else a step or two aside, beside a neighbour's name.
+    // One off the scale, or without an end, is named below the panel on its
+    // side with an arrow, under the axis title, so that it is not silently
+    // missing; each side's names one under the other.
+    int offScale[2] = {0, 0};  // left, right
     const auto marker = [&](double value, const char* colour, const char* dash, const std::string& name) {
-        if (!curve || !level.Shows(value)) return;
+        if (!curve || std::isnan(value)) return;
+        if (!level.Shows(value)) {
+            const bool right = value > level.hi;
+            const std::string number = std::isfinite(value) ? AxisValue(value, level) : Value(value);
+            const std::string text = right ? name + " " + number + " " + kRightArrow
+                                           : std::string(kLeftArrow) + " " + name + " " + number;
+            const double y = kCurveBottom + kOffScaleNoteTop + offScale[right]++ * (kLabelFont + 3);
+            svg.Text(right ? kPlotRight : kPlotLeft, y, text,
+                     Fill(colour).Set("font-size", Format("%g", kLabelFont)).Set("text-anchor",
+                                                                                  right ? Anchor::End : Anchor::Start));
+            return;
+        }
         const double x = level(value);
         svg.Line(x, kCurveTop, x, kCurveBottom, Stroke(colour, "1.5", dash));
         const std::string text = name + " " + AxisValue(value, level);
-        std::vector<double> starts{kMarkerLabelTop};
+        std::vector<double> starts{markerLabelTop};
         for (const Placed& other : placed) {
             if (other.at.upward) starts.push_back(other.at.Covers(other.text, other.size).bottom + 2 * kLabelGap);
         }
@@ -381,28 +415,36 @@ void ResponseCurve(Svg& svg, const PlotInput& e, Scale level) {
 
     // The likelihood-ratio bounds beside them: Mue's interval as a bar near the
     // top (an arrow where it runs off the panel or has no end), the quantile
-    // ends as dotted markers.
-    const stats::LikelihoodRatioBounds& lr = e.evaluation.likelihoodRatio;
-    if (curve && !std::isnan(lr.mueLower) && !std::isnan(lr.mueUpper)) {
-        const double y = kBarY;
-        const double a = level(std::max(lr.mueLower, level.lo)), b = level(std::min(lr.mueUpper, level.hi));
-        svg.OpenGroup(Attributes().Set("class", "lr-mue-bounds"));
-        svg.Line(a, y, b, y, Stroke(kLikelihoodColour, "2"));
-        for (const auto& end : {std::make_pair(lr.mueLower, a), std::make_pair(lr.mueUpper, b)}) {
+    // ends as dotted markers; the calibrated ones the same way, a bar below
+    // and dash-dotted markers, in a colour of their own.
+    const auto bar = [&](double lower, double upper, double y, const char* colour, const char* name) {
+        if (!curve || std::isnan(lower) || std::isnan(upper)) return;
+        const double a = level(std::max(lower, level.lo)), b = level(std::min(upper, level.hi));
+        svg.OpenGroup(Attributes().Set("class", name));
+        svg.Line(a, y, b, y, Stroke(colour, "2"));
+        for (const auto& end : {std::make_pair(lower, a), std::make_pair(upper, b)}) {
             if (level.Shows(end.first)) {
-                svg.Line(end.second, y - 6, end.second, y + 6, Stroke(kLikelihoodColour, "2"));
+                svg.Line(end.second, y - 6, end.second, y + 6, Stroke(colour, "2"));
             } else {  // beyond the panel
                 const double tip = end.second + (end.second == a ? -6 : 6);
                 svg.Empty("path", Attributes()
                                       .Set("d", "M" + Px(end.second) + "," + Px(y - 5) + " L" + Px(tip) + "," + Px(y) +
                                                     " L" + Px(end.second) + "," + Px(y + 5))
-                                      .Add(Fill(kLikelihoodColour)));
+                                      .Add(Fill(colour)));
             }
         }
         svg.CloseGroup();
-    }
+    };
+    const stats::LikelihoodRatioBounds& lr = e.evaluation.likelihoodRatio;
+    bar(lr.mueLower, lr.mueUpper, kBarY, kLikelihoodColour, "lr-mue-bounds");
     marker(lr.quantileUpper, kLikelihoodColour, "2 3", "LR quantileUpper");
     marker(lr.quantileLower, kLikelihoodColour, "2 3", "LR quantileLower");
+    if (e.parts.calibrated) {
+        const stats::LikelihoodRatioBounds& c = e.evaluation.calibrated.ends;
+        bar(c.mueLower, c.mueUpper, kBarY + kBarGap, kCalibratedColour, "cal-mue-bounds");
+        marker(c.quantileUpper, kCalibratedColour, "7 3 2 3", "cal quantileUpper");
+        marker(c.quantileLower, kCalibratedColour, "7 3 2 3", "cal quantileLower");
+    }
 
     // The fitted model itself, P(response at x) = approximate::NormalCdf((x - Mue) / Sigma),
     // and the same curve with the corrected Sigma to which the quantile bounds
@@ -469,6 +511,12 @@ void Legend(Svg& svg, const PlotInput& e) {
         svg.Line(kColumn, y, kColumn + 14, y, Stroke(kLikelihoodColour, "2"));
         svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6, Stroke(kLikelihoodColour, "1.5", "2 3"));
         svg.Text(x, y + 4, "likelihood-ratio bounds of both");
+        if (e.parts.calibrated) {
+            y += 20;
+            svg.Line(kColumn, y, kColumn + 14, y, Stroke(kCalibratedColour, "2"));
+            svg.Line(kColumn + 7, y - 6, kColumn + 7, y + 6, Stroke(kCalibratedColour, "1.5", "3 1 1 1"));
+            svg.Text(x, y + 4, "calibrated bounds of both");
+        }
     } else {
         svg.Text(kColumn, y + 4, "No estimate:", Fill(kWarningColour));
         y += 18;
@@ -482,7 +530,7 @@ void Legend(Svg& svg, const PlotInput& e) {
     svg.OpenGroup(Attributes().Set("id", "results").Set("font-size", Format("%g", kFontSize)));
     svg.Text(kColumn, y, e.evaluation.status == stats::EvaluationStatus::Ok ? "Results" : "Results, not an estimate", Bold());
     const auto row = [&](const std::string& name, const std::string& value) {
-        y += 16;
+        y += kRowHeight;
         svg.Text(kColumn, y, name);
         svg.Text(kWidth - 20, y, value, Attributes().Set("text-anchor", Anchor::End));
     };
@@ -490,10 +538,30 @@ void Legend(Svg& svg, const PlotInput& e) {
     for (int i = 0; i < kResultCount; ++i) row(kResultFields[i].name, number(e.evaluation.results[i]));
     row("status", stats::StatusName(e.evaluation.status));
     y += 10;
-    svg.Text(kColumn, y + 16, "Likelihood-ratio bounds", Bold());
-    y += 16;
+    svg.Text(kColumn, y + kRowHeight, "Likelihood-ratio bounds", Bold());
+    y += kRowHeight;
     for (const stats::NamedEnd& end : stats::NamedEnds(e.evaluation.likelihoodRatio)) {
         row(end.name, number(end.value));
+    }
+    if (e.parts.calibrated) {
+        // Each end with its Monte-Carlo error. Without replays (no estimate to
+        // replay) they are the likelihood-ratio ends, and the heading says why.
+        const stats::CalibratedBounds& c = e.evaluation.calibrated;
+        y += 10;
+        svg.Text(kColumn, y + kRowHeight,
+                 c.replays > 0 ? std::string("Calibrated bounds")
+                               : "Calibrated: none, status " + std::string(stats::StatusName(c.status)),
+                 c.replays > 0 ? Bold() : Bold().Add(Fill(kWarningColour)));
+        y += kRowHeight;
+        row("replays", std::to_string(c.replays));
+        row("seed", std::to_string(e.parts.seed));
+        const auto ends = stats::NamedEnds(c.ends);
+        const auto errors = stats::NamedEnds(c.endErrors);
+        for (int k = 0; k < stats::kEndCount; ++k) {
+            const double error = errors[k].value;
+            const std::string withError = std::isnan(error) ? "" : std::string(" ") + kPlusMinus + " " + Value(error);
+            row(ends[k].name, number(ends[k].value) + withError);
+        }
     }
     if (e.evaluation.stopped) {
         svg.Text(kColumn, y + 22, "Fit stopped before it settled:", Fill(kWarningColour));
@@ -505,7 +573,7 @@ void Legend(Svg& svg, const PlotInput& e) {
 }  // namespace
 
 std::string PlotSvg(const PlotInput& e) {
-    Svg svg(kWidth, kHeight, "VandMod evaluation of " + e.seriesName);
+    Svg svg(kWidth, kHeight + (e.parts.calibrated ? kCalibratedRoom : 0), "VandMod evaluation of " + e.seriesName);
     svg.Text(20, 32, "Evaluation of " + e.seriesName, Attributes().Set("font-size", "18").Add(Bold()));
     const std::size_t n = e.series.levels.size();
     svg.Text(20, 56, std::to_string(n) + (n == 1 ? " shot" : " shots") + ", limits " +

@@ -16,13 +16,16 @@ struct PlotInput {
     series::Series series;
     stats::EvaluationSettings settings;
     stats::Evaluation evaluation;
+    stats::EvaluationParts parts;  // what the evaluation was asked for: with the calibrated bounds, their seed
 };
 
 // The SVG document: on top the test history (level against shot number, the
 // two limits), below the fitted response curve (response probability against
 // level) with the shots at 0 and 1, Mue with its confidence bounds and the two
-// quantile bounds. Every shot is one element of class "shot response" or
-// "shot non-response" in each panel, the panels are the groups "history" and
+// quantile bounds, the likelihood-ratio ones beside them and, where asked for,
+// the calibrated ones (Mue's interval a bar of class "cal-mue-bounds"); a
+// marker off the scale is named below the panel. Every shot is one element of
+// class "shot response" or "shot non-response" in each panel, the panels are the groups "history" and
 // "response-curve". Tick labels are of class "tick", the axis titles (with
 // the power of ten the labels count in, if any) "axis-title", the counts of
 // shots sharing a marker "count"; limits are lines of class "limit", or

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,13 @@ constexpr std::uint64_t kMaxRuns = 100000000;
 constexpr unsigned kMaxThreads = 256;
 
 std::atomic<bool> gInterrupted{false};
+
+// Says that the runs were interrupted; returns the exit status.
+int Interrupted(std::uint64_t done, std::uint64_t runs) {
+    std::fprintf(stderr, "vandmod simulate: interrupted after %llu of %llu runs; nothing printed\n",
+                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(runs));
+    return kInterrupted;
+}
 
 extern "C" void OnInterrupt(int) { gInterrupted.store(true); }
 
@@ -111,6 +119,7 @@ CLI::App* AddSimulateCommand(CLI::App& program, SimulateOptions& options) {
     AddCountOption(*command, "--threads", options.threads, 1, kMaxThreads);
     AddPercentOptions(*command, plan.settings.confidence, plan.settings.probability);
     AddPolarityOption(*command, plan.settings.responseIsOne);
+    options.replays = AddCalibratedOptions(*command, plan.calibrated, plan.replays);
     AddFlag(*command, "--json", options.json);
     AddPlotOption(*command, options.plot);
     return command;
@@ -122,7 +131,9 @@ std::string SimulateFault(const SimulateOptions& options) {
     const bool mue = options.mue->count() > 0, sigma = options.sigma->count() > 0;
     if (!options.from.empty() && (mue || sigma)) return "--from or --mue and --sigma, not both";
     if (options.from.empty() && !(mue && sigma)) return "the truth is needed: --mue and --sigma, or --from";
-    return LimitsFault(options.plan.settings.lower, options.plan.settings.upper);
+    const std::string limits = LimitsFault(options.plan.settings.lower, options.plan.settings.upper);
+    if (!limits.empty()) return limits;
+    return CalibrationFault(options.plan.calibrated, {options.replays});
 }
 
 int Simulate(SimulateOptions& o) {
@@ -135,16 +146,21 @@ int Simulate(SimulateOptions& o) {
     const auto previous = std::signal(SIGINT, OnInterrupt);
     Progress progress(o.plan.runs);
     const stats::SimulationPlan& plan = o.plan;
+    // A calibrated run replays its test up to kMaxReplays times, which can take
+    // a minute: after Ctrl-C the program ends without waiting for the runs
+    // under way, as nothing has been printed or written yet.
     ParallelForWithPoll(
         threads, plan.runs, [&runs, &plan](std::uint64_t i) { runs[i] = stats::SimulateRun(plan, i); }, done,
-        gInterrupted, 100, [&progress, &done] { progress.Show(done.load()); });
+        gInterrupted, 100, [&progress, &done, &plan] {
+            if (gInterrupted.load()) {
+                progress.Clear();
+                std::_Exit(Interrupted(done.load(), plan.runs));
+            }
+            progress.Show(done.load());
+        });
     std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
     progress.Clear();
-    if (gInterrupted.load()) {
-        std::fprintf(stderr, "vandmod simulate: interrupted after %llu of %llu runs; nothing printed\n",
-                     static_cast<unsigned long long>(done.load()), static_cast<unsigned long long>(plan.runs));
-        return kInterrupted;
-    }
+    if (gInterrupted.load()) return Interrupted(done.load(), plan.runs);
 
     const stats::SimulationSummary summary = stats::Summarize(plan, runs);
     if (!o.plot.empty()) {

@@ -28,6 +28,7 @@ struct SimulateOptions {
     // Given on the command line, for the choice between them and --from.
     const CLI::Option* mue = nullptr;
     const CLI::Option* sigma = nullptr;
+    const CLI::Option* replays = nullptr;  // needs --calibrated
 };
 
 // Declares the command and its options on program.

@@ -17,6 +17,7 @@ constexpr int kBins = 30;
 constexpr double kTitleFont = 14, kLabelFont = 11;
 const char* const kAsymptoticColour = "#6a1b9a";
 const char* const kLikelihoodColour = "#e65100";
+const char* const kCalibratedColour = "#00838f";
 const char* const kTruthColour = "#c62828";
 const char* const kBarColour = "#90a4ae";
 const char* const kNoteColour = "#555";
@@ -121,17 +122,17 @@ std::string SimulationPlotSvg(const stats::SimulationPlan& plan, const stats::Si
     svg.Text(60, top - 22, "How often each bound holds the truth (runs with an estimate)",
              Size(kTitleFont).Add(Bold()));
     BottomAxis(svg, coverage, top - 8, top + 4 * rowHeight - 10, PercentTicks({0.5, 0.6, 0.7, 0.8, 0.9, 1}), "");
-    const char* const colours[stats::kKindCount] = {kAsymptoticColour, kLikelihoodColour};
-    const char* const classes[stats::kKindCount] = {"asymptotic", "likelihood-ratio"};  // of the circles
+    const char* const colours[stats::kKindCount] = {kAsymptoticColour, kLikelihoodColour, kCalibratedColour};
+    const char* const classes[stats::kKindCount] = {"asymptotic", "likelihood-ratio", "calibrated"};  // of the circles
     const Attributes nominal = Attributes().Set("stroke", "#111").Set("stroke-width", "2");
     for (int b = 0; b < stats::kBoundCount; ++b) {
         const double y = top + b * rowHeight + 10;
         svg.Text(60, y + 4, stats::kBoundNames[b]);
         svg.Line(x(summary.nominal[b]), y - 12, x(summary.nominal[b]), y + 12, nominal);
-        for (int k = 0; k < stats::kKindCount; ++k) {
+        for (int k = 0; k < summary.kinds; ++k) {
             const double share = summary.coverage[k][b];
             if (std::isnan(share)) continue;
-            const double yk = y + (k == 0 ? -5 : 5);
+            const double yk = y + (k - (summary.kinds - 1) / 2.0) * 10;  // the kinds one under the other
             const double e = summary.standardError[k][b];
             svg.Line(x(share - e), yk, x(share + e), yk, Attributes().Set("stroke", colours[k]));
             svg.Circle(std::string("coverage ") + classes[k], x(share), yk, 4, Attributes().Set("fill", colours[k]),
@@ -141,10 +142,12 @@ std::string SimulationPlotSvg(const stats::SimulationPlan& plan, const stats::Si
     const double legendY = top + 4 * rowHeight + 30;
     svg.Line(60, legendY - 4, 60, legendY + 8, nominal);
     svg.Text(68, legendY + 6, "nominal");
-    for (int k = 0; k < stats::kKindCount; ++k) {
-        const double lx = 160 + k * 170;
+    for (int k = 0; k < summary.kinds; ++k) {
+        const double lx = 160 + k * 190;
         svg.Circle("", lx, legendY + 2, 4, Attributes().Set("fill", colours[k]), "");
-        svg.Text(lx + 10, legendY + 6, std::string(classes[k]) + " bounds");
+        svg.Text(lx + 10, legendY + 6,
+                 std::string(classes[k]) + " bounds" +
+                     (k == stats::kCalibrated ? " (" + std::to_string(plan.replays) + " replays)" : ""));
     }
     svg.CloseGroup();
     return svg.Finish();

@@ -31,8 +31,9 @@ const char* StatusName(int k) { return stats::StatusName(static_cast<stats::Eval
 }  // namespace
 
 void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from, const stats::SimulationSummary& s) {
-    std::printf("%llu runs of %d shots, seed %llu\n", static_cast<unsigned long long>(s.runs), p.shots,
-                static_cast<unsigned long long>(p.seed));
+    std::printf("%llu runs of %d shots, seed %llu%s\n", static_cast<unsigned long long>(s.runs), p.shots,
+                static_cast<unsigned long long>(p.seed),
+                p.calibrated ? (", each calibrated with " + std::to_string(p.replays) + " replays").c_str() : "");
     std::printf("truth Mue %s, Sigma %s%s; limits %s and %s; a response is outcome %d; confidence %s %%, "
                 "probability %s %%\n\n",
                 Plain(p.mue).c_str(), Plain(p.sigma).c_str(), from.empty() ? "" : (" (from " + from + ")").c_str(),
@@ -59,19 +60,20 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
                     Plain(r.truth).c_str());
     }
 
+    const char* const headings[stats::kKindCount] = {"asymptotic", "likelihood-ratio", "calibrated"};
     std::printf("\ncoverage: how often each bound holds the truth (runs with status ok, +- its standard "
-                "error; all runs)\n%-14s %8s   %-28s %-28s\n",
-                "bound", "nominal", "asymptotic", "likelihood-ratio");
+                "error; all runs)\n%-14s %8s  ", "bound", "nominal");
+    for (int k = 0; k < s.kinds; ++k) std::printf(" %-28s", headings[k]);
+    std::printf("\n");
     for (int b = 0; b < stats::kBoundCount; ++b) {
-        std::string cells[stats::kKindCount];
-        for (int k = 0; k < stats::kKindCount; ++k) {
+        std::printf("%-14s %8s  ", stats::kBoundNames[b], Percent(s.nominal[b]).c_str());
+        for (int k = 0; k < s.kinds; ++k) {
             char text[64];
             std::snprintf(text, sizeof text, "%s +- %s; %s", Percent(s.coverage[k][b]).c_str(),
                           Percent(s.standardError[k][b]).c_str(), Percent(s.coverageAllRuns[k][b]).c_str());
-            cells[k] = text;
+            std::printf(" %-28s", text);
         }
-        std::printf("%-14s %8s   %-28s %-28s\n", stats::kBoundNames[b], Percent(s.nominal[b]).c_str(), cells[0].c_str(),
-                    cells[1].c_str());
+        std::printf("\n");
     }
 }
 
@@ -80,6 +82,7 @@ void PrintSimulationJson(const stats::SimulationPlan& plan, const stats::Simulat
     json["runs"] = s.runs;
     json["shots"] = plan.shots;
     json["seed"] = plan.seed;
+    if (plan.calibrated) json["replays"] = plan.replays;
     nlohmann::ordered_json& status = json["status"];
     for (int k = 0; k < stats::kStatusCount; ++k) status[StatusName(k)] = s.statusCount[k];
     nlohmann::ordered_json& estimates = json["estimates"];
@@ -92,7 +95,7 @@ void PrintSimulationJson(const stats::SimulationPlan& plan, const stats::Simulat
         {"coverage", s.coverage}, {"coverageAllRuns", s.coverageAllRuns}, {"standardError", s.standardError}};
     for (const auto& [name, table] : tables) {
         nlohmann::ordered_json& kinds = json[name];
-        for (int k = 0; k < stats::kKindCount; ++k) {
+        for (int k = 0; k < s.kinds; ++k) {
             for (int b = 0; b < stats::kBoundCount; ++b) kinds[stats::kKindNames[k]][stats::kBoundNames[b]] = table[k][b];
         }
     }

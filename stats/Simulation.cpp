@@ -1,6 +1,7 @@
 #include "Simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -64,7 +65,13 @@ RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
     RandomStream random(plan.seed, run);
     const series::Series fired = FireTest(plan.mue, plan.sigma, plan.settings, plan.shots, random);
     // Its evaluation, as BerechneErgebnis gives it, with nobody to ask.
-    return EvaluateSeries(fired, plan.settings, StopAtOnce);
+    EvaluationParts parts;
+    parts.calibrated = plan.calibrated;
+    parts.replays = plan.replays;
+    // The next 53 bits of the run's own stream: a seed that depends on the
+    // plan's seed and the run's number only, and differs from run to run.
+    if (plan.calibrated) parts.seed = static_cast<std::uint64_t>(random.Uniform() * 0x1.0p53);
+    return EvaluateSeries(fired, plan.settings, StopAtOnce, parts);
 }
 
 SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunResult>& runs) {
@@ -78,6 +85,7 @@ SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunRes
     s.nominal[kSigmaBound] = c;
     s.nominal[kQuantileUpperBound] = s.nominal[kQuantileLowerBound] = 1 - (1 - c) / 2;
 
+    s.kinds = plan.calibrated ? kKindCount : kCalibrated;
     std::vector<double> mue, sigma, sigmaCorrected;
     std::uint64_t hits[kKindCount][kBoundCount] = {};
     for (const RunResult& r : runs) {
@@ -87,17 +95,17 @@ SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunRes
         mue.push_back(a[kMue]);
         sigma.push_back(a[kSigma]);
         sigmaCorrected.push_back(a[kSigmaCorrected]);
-        const LikelihoodRatioBounds& lr = r.likelihoodRatio;
         // Comparisons with NaN are false: a bound without a value is a miss.
-        const bool held[kKindCount][kBoundCount] = {
-            {a[kMueLower] <= plan.mue && plan.mue <= a[kMueUpper],
-             a[kSigmaLower] <= plan.sigma && plan.sigma <= a[kSigmaUpper],
-             s.quantileUpperTruth <= a[kQuantileUpper], s.quantileLowerTruth >= a[kQuantileLower]},
-            {lr.mueLower <= plan.mue && plan.mue <= lr.mueUpper,
-             lr.sigmaLower <= plan.sigma && plan.sigma <= lr.sigmaUpper, s.quantileUpperTruth <= lr.quantileUpper,
-             s.quantileLowerTruth >= lr.quantileLower},
+        const auto heldBy = [&plan, &s](const LikelihoodRatioBounds& b) {
+            return std::array<bool, kBoundCount>{b.mueLower <= plan.mue && plan.mue <= b.mueUpper,
+                                                 b.sigmaLower <= plan.sigma && plan.sigma <= b.sigmaUpper,
+                                                 s.quantileUpperTruth <= b.quantileUpper,
+                                                 s.quantileLowerTruth >= b.quantileLower};
         };
-        for (int k = 0; k < kKindCount; ++k) {
+        const std::array<bool, kBoundCount> held[kKindCount] = {
+            heldBy({a[kMueUpper], a[kMueLower], a[kSigmaLower], a[kSigmaUpper], a[kQuantileUpper], a[kQuantileLower]}),
+            heldBy(r.likelihoodRatio), heldBy(r.calibrated.ends)};
+        for (int k = 0; k < s.kinds; ++k) {
             for (int b = 0; b < kBoundCount; ++b) hits[k][b] += held[k][b] ? 1 : 0;
         }
     }
@@ -107,6 +115,10 @@ SimulationSummary Summarize(const SimulationPlan& plan, const std::vector<RunRes
     const double ok = static_cast<double>(mue.size());
     for (int k = 0; k < kKindCount; ++k) {
         for (int b = 0; b < kBoundCount; ++b) {
+            if (k >= s.kinds) {
+                s.coverage[k][b] = s.standardError[k][b] = s.coverageAllRuns[k][b] = kNaN;
+                continue;
+            }
             const double p = ok > 0 ? static_cast<double>(hits[k][b]) / ok : kNaN;
             s.coverage[k][b] = p;
             s.standardError[k][b] = ok > 0 ? std::sqrt(p * (1 - p) / ok) : kNaN;

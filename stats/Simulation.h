@@ -7,8 +7,9 @@
 // probability Phi((level - Mue) / Sigma) of the truth, the next level from the
 // rule, and so on for the planned shots; then the evaluation of
 // BerechneErgebnis (a fit that does not settle is stopped at the first
-// question, as after No, without any window), the status and the
-// likelihood-ratio bounds.
+// question, as after No, without any window), the status, the
+// likelihood-ratio bounds and, where the plan asks for them, the calibrated
+// bounds, each run's series calibrated as vandmod evaluate would.
 //
 //   SimulationPlan plan{...};
 //   std::vector<RunResult> runs(plan.runs);
@@ -17,7 +18,8 @@
 //
 // Every run draws from a random stream of its own, derived from the seed and
 // the run's number, so the runs can be done on any number of threads in any
-// order and the summary is the same to the bit.
+// order and the summary is the same to the bit. So does a run's calibration:
+// its seed is drawn from the run's stream once the test is fired.
 #ifndef VANDMOD_STATS_SIMULATION_H
 #define VANDMOD_STATS_SIMULATION_H
 
@@ -36,6 +38,8 @@ struct SimulationPlan {
     std::int32_t shots = 30;         // per run, 1 to Vandrix::Capacity
     std::uint64_t runs = 10000;
     std::uint64_t seed = 0;
+    bool calibrated = false;  // each run's calibrated bounds too, from replays replays: far slower
+    std::int32_t replays = kDefaultReplays;
 };
 
 // What one run gave: its evaluation, as vandmod evaluate would give it.
@@ -52,11 +56,11 @@ series::Series FireTest(double mue, double sigma, const EvaluationSettings& sett
 // Which of the four bounds of one kind hold the truth, in the order mue,
 // sigma, quantileUpper, quantileLower.
 enum Bound { kMueBound, kSigmaBound, kQuantileUpperBound, kQuantileLowerBound, kBoundCount };
-enum BoundKind { kAsymptotic, kLikelihoodRatio, kKindCount };
+enum BoundKind { kAsymptotic, kLikelihoodRatio, kCalibrated, kKindCount };
 
 // Their names in our outputs (text, JSON keys, the plot).
 inline constexpr const char* kBoundNames[kBoundCount] = {"mue", "sigma", "quantileUpper", "quantileLower"};
-inline constexpr const char* kKindNames[kKindCount] = {"asymptotic", "likelihoodRatio"};
+inline constexpr const char* kKindNames[kKindCount] = {"asymptotic", "likelihoodRatio", "calibrated"};
 
 struct Spread {
     double median = 0, q25 = 0, q75 = 0, mean = 0;  // NaN over no runs
@@ -66,9 +70,13 @@ struct SimulationSummary {
     std::uint64_t runs = 0;
     std::uint64_t statusCount[kStatusCount] = {};  // by EvaluationStatus
     Spread mue, sigma, sigmaCorrected;  // over the runs with status ok
+    // The kinds summarised: the first kinds of BoundKind, the calibrated one
+    // only where the plan asks for it.
+    int kinds = kCalibrated;
     // Share of runs whose bound holds the truth: over the runs with status ok,
     // with its Monte-Carlo standard error, and over all runs, a run without an
-    // estimate or without the bound counting as a miss. NaN without ok runs.
+    // estimate or without the bound counting as a miss. NaN without ok runs,
+    // and for a kind not summarised.
     double coverage[kKindCount][kBoundCount] = {};
     double standardError[kKindCount][kBoundCount] = {};
     double coverageAllRuns[kKindCount][kBoundCount] = {};

@@ -247,6 +247,52 @@ class EndToEnd(TempFiles):
                     else:
                         self.assertEqual(got[n], want, n)
 
+    def test_calibrated_bounds_beside_the_likelihood_ratio_ones(self):
+        """Text and JSON give the same calibrated ends in the form of the likelihood-ratio ones; a series
+        without an estimate has no replays and keeps its likelihood-ratio ends beside its status."""
+        stair = "".join(f"{l!r},{o}\n" for l, o in Plot.staircase(30, 5, 0.5))
+        cases = [  # name, content, status, options, replays the cut-offs rest on
+            ("30 shots", stair, "ok", ["--replays", 200, "--seed", 3], 200),
+            ("separated", "4,0\n6,1\n5,0\n7,1\n", "no-overlap", [], 0),
+        ]
+        form = lambda v: v if isinstance(v, str) else "NaN" if v is None else "%.15g" % v
+        for name, content, status, options, replays in cases:
+            with self.subTest(name):
+                args = ["evaluate", self.write("series.csv", content), "--lower", 0, "--upper", 10, "--calibrated",
+                        *options]
+                document = self.assertSucceeds(run(*args, "--json"), status)
+                assert_shortest_numbers(self, document)
+                fields = json.loads(document)
+                self.assertEqual(list(fields), NAMES + ["status", "likelihoodRatio", "calibrated",
+                                                        "calibratedErrors", "replays", "seed"])
+                self.assertEqual((fields["replays"], fields["seed"]), (replays, 3 if options else 0))
+                ends, errors = fields["calibrated"], fields["calibratedErrors"]
+                self.assertEqual((list(ends), list(errors)), (LR_NAMES, LR_NAMES))
+                for n in LR_NAMES:
+                    self.assertTrue(ends[n] in ("inf", "-inf") or isinstance(ends[n], (int, float)), n)
+                    self.assertTrue(errors[n] is None or errors[n] >= 0, n)
+                if replays:
+                    self.assertNotEqual(ends, fields["likelihoodRatio"])
+                    self.assertTrue(all(isinstance(errors[n], float) for n in LR_NAMES if isinstance(ends[n], float)))
+                else:
+                    self.assertEqual(ends, fields["likelihoodRatio"])
+                    self.assertEqual(set(errors.values()), {None})
+
+                lines = [line.split() for line in self.assertSucceeds(run(*args), status).splitlines()]
+                self.assertEqual([line[0] for line in lines],
+                                 NAMES + ["status"] + LR_TEXT + ["replays", "seed"] + [f"cal{n[0].upper()}{n[1:]}"
+                                                                                        for n in LR_NAMES])
+                self.assertEqual(lines[-8:-6], [["replays", str(replays)], ["seed", str(fields["seed"])]])
+                self.assertEqual(lines[-6:], [[f"cal{n[0].upper()}{n[1:]}", form(ends[n]), "+-", form(errors[n])]
+                                              for n in LR_NAMES])
+
+    def test_calibrated_bounds_follow_the_seed(self):
+        stair = self.write("series.csv", "".join(f"{l!r},{o}\n" for l, o in Plot.staircase(30, 5, 0.5)))
+        output = lambda seed: self.assertSucceeds(run("evaluate", stair, "--lower", 0, "--upper", 10, "--json",
+                                                      "--calibrated", "--replays", 100, "--seed", seed))
+        self.assertEqual(output(11), output(11))
+        self.assertNotEqual(json.loads(output(11))["calibrated"], json.loads(output(12))["calibrated"])
+
     def test_next_prints_what_the_export_gives_after_every_shot(self):
         lib = Library.for_test(self)
         for n in range(1, len(EXAMPLE_LEVELS) + 1):
@@ -406,6 +452,14 @@ class Usage(TempFiles):
             (["evaluate", *base, "--verbose"], "unknown option '--verbose'"),
             (["evaluate", *base, "--shots", 5], "--shots is an option of simulate"),
             (["evaluate", *base, "other.csv"], "one series file only"),
+            (["evaluate", *base, "--replays", 50], "--replays needs --calibrated"),
+            (["evaluate", *base, "--seed", 3], "--seed needs --calibrated"),
+            (["evaluate", *base, "--calibrated", "--replays", 0], "--replays is 1 to 100000, not 0"),
+            (["evaluate", *base, "--calibrated", "--replays", 100001], "--replays is 1 to 100000, not 100001"),
+            (["evaluate", *base, "--calibrated", "--replays", "-5"], "--replays needs a whole number, not '-5'"),
+            (["evaluate", *base, "--calibrated", "--replays", "1e3"], "--replays needs a whole number, not '1e3'"),
+            (["evaluate", *base, "--calibrated=yes"], "--calibrated takes no value"),
+            (["next", *base, "--calibrated"], "--calibrated is an option of evaluate and simulate"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -432,9 +486,10 @@ class Usage(TempFiles):
     def test_help_documents_every_option_and_exit_status(self):
         program = ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability", "--json",
                    "--plot", "--decimal-comma", "--answer", "console", str(MAX_PASSES), "FILE:LINE", "500", "499",
-                   "terminal", "Exit status", *NAMES]
+                   "terminal", "Exit status", "--calibrated", "--replays", "--seed", "100000", *NAMES]
         simulate = ["--mue", "--sigma", "--from", "--lower", "--upper", "--shots", "1 to 500", "--runs", "--seed",
-                    "--threads", "--confidence", "--probability", "--polarity", "--json", "--plot", "Ctrl-C"]
+                    "--threads", "--confidence", "--probability", "--polarity", "--json", "--plot", "Ctrl-C",
+                    "--calibrated", "--replays"]
         for args, words in ((["--help"], program), (["-h"], program), (["evaluate", "--help"], program),
                             (["simulate", "--help"], simulate), (["simulate", "--mue", 5, "-h"], simulate)):
             with self.subTest(args=args):
@@ -572,6 +627,24 @@ class Plot(TempFiles):
                 self.assertEqual(reason, [] if has_curve else [f"No fitted curve (status {status}):"])
                 self.assertFiniteCoordinates(root)
 
+    def test_calibrated_bounds_beside_the_others(self):
+        """Drawn as a bar of their own with a legend entry and listed with their errors where there is an
+        estimate; without one nothing is drawn and the list says why."""
+        stair = "".join(f"{l!r},{o}\n" for l, o in self.staircase(30, 5, 0.5))
+        for content, status in ((stair, "ok"), ("4,0\n6,1\n5,0\n7,1\n", "no-overlap")):
+            with self.subTest(status):
+                root = self.plot(content, "--calibrated", "--replays", 200, status=status)
+                groups = {g.get("id"): g for g in root.iter(SVG + "g")}
+                bars = [g for g in groups["response-curve"].iter(SVG + "g") if g.get("class") == "cal-mue-bounds"]
+                legend = ["".join(e.itertext()) for e in groups["legend"].iter(SVG + "text")]
+                results = ["".join(e.itertext()) for e in groups["results"].iter(SVG + "text")]
+                self.assertEqual(len(bars), 1 if status == "ok" else 0)
+                self.assertEqual("calibrated bounds of both" in legend, status == "ok")
+                self.assertIn("Calibrated bounds" if status == "ok" else f"Calibrated: none, status {status}",
+                              results)
+                self.assertEqual(sum("±" in text for text in results), 6 if status == "ok" else 0)
+                self.assertFiniteCoordinates(root)
+
     def test_markers_sit_where_the_data_put_them(self):
         with open(EXAMPLE) as f:
             root = self.plot(f.read())
@@ -611,6 +684,8 @@ class Plot(TempFiles):
             ("huge units, no finite fit", stair(30, 5e300, 2e299), 0, 1e301, [], "not-finite", "level (× 10³⁰⁰)",
              {"upper", "lower"}),
             ("fit stopped", [(5, 1), (6, 0), (4, 0), (5, 1)], 0, 10, ["--answer", "no"], "stopped", "level",
+             {"upper", "lower"}),
+            ("calibrated bounds", stair(30, 5, 0.5), 0, 10, ["--calibrated", "--replays", 200], "ok", "level",
              {"upper", "lower"}),
         ]
         for name, rows, lower, upper, options, status, title, off_scale in cases:
@@ -838,6 +913,37 @@ class Simulate(TempFiles):
         self.assertLessEqual(spread["q25"], spread["median"])
         self.assertLessEqual(spread["median"], spread["q75"])
 
+    def test_calibrated_kind_as_a_third_column(self):
+        """The same bits for one and two threads; the third kind in text, JSON and the plot, summarised as
+        the others are."""
+        svg = self.path("plan.svg")
+        args = [*self.PLAN, "--shots", 20, "--runs", 20, "--calibrated", "--replays", 50]
+        outputs = {(t, json_): self.assertSucceeds(run("simulate", *args, "--threads", t, *json_))
+                   for t in (1, 2) for json_ in ((), ("--json",))}
+        self.assertEqual(outputs[1, ()], outputs[2, ()])
+        self.assertEqual(outputs[1, ("--json",)], outputs[2, ("--json",)])
+        text = outputs[1, ()]
+        self.assertIn("each calibrated with 50 replays", text)
+        self.assertRegex(text, r"\nbound +nominal +asymptotic +likelihood-ratio +calibrated *\n")
+        for bound in ("mue", "sigma", "quantileUpper", "quantileLower"):
+            self.assertEqual(re.search(rf"\n{bound} .*", text[text.index("coverage:"):]).group(0).count("+-"), 3)
+
+        fields = json.loads(outputs[1, ("--json",)])
+        self.assertEqual(fields["replays"], 50)
+        ok = fields["status"]["ok"]
+        for bound, share in fields["coverage"]["calibrated"].items():
+            self.assertAlmostEqual(fields["coverageAllRuns"]["calibrated"][bound], share * ok / 20)
+            self.assertAlmostEqual(fields["standardError"]["calibrated"][bound], math.sqrt(share * (1 - share) / ok))
+        for table in ("coverage", "coverageAllRuns", "standardError"):
+            self.assertEqual(list(fields[table]), ["asymptotic", "likelihoodRatio", "calibrated"])
+        self.assertNotIn("replays", self.simulate("--shots", 20, "--runs", 20))
+
+        self.assertSucceeds(run("simulate", *args, "--plot", svg))
+        circles = [e.get("class") for e in ElementTree.parse(svg).getroot().iter(SVG + "circle")
+                   if "coverage" in e.get("class", "").split()]
+        self.assertEqual(circles.count("coverage calibrated"), 4)
+        self.assertEqual(len(circles), 12)
+
     def test_plans_that_always_or_never_end_without_an_estimate(self):
         # Sigma tiny against the spacing of the levels: every response lies
         # above every non-response.
@@ -873,13 +979,21 @@ class Simulate(TempFiles):
     def test_ctrl_c_stops_cleanly(self):
         # Far more work than two seconds hold: the interrupt comes mid-way, after
         # the program has surely started (a sanitizer's runtime takes its time).
-        p = subprocess.Popen([*RUNNER, CLI, "simulate", *map(str, self.PLAN), "--shots", "500", "--runs", "1000000"],
-                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        time.sleep(2)
-        p.send_signal(signal.SIGINT)
-        out, err = p.communicate(timeout=60)
-        self.assertEqual((p.returncode, out), (130, ""))
-        self.assertIn("interrupted after", err)
+        # A calibrated 500-shot run with the most replays takes about a minute:
+        # the program must not wait for the runs under way.
+        for extra in ([], ["--calibrated", "--replays", 100000]):
+            with self.subTest(extra=extra):
+                p = subprocess.Popen([*RUNNER, CLI, "simulate", *map(str, self.PLAN), "--shots", "500", "--runs",
+                                      "1000000", *map(str, extra)],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     text=True)
+                time.sleep(2)
+                p.send_signal(signal.SIGINT)
+                interrupted = time.monotonic()
+                out, err = p.communicate(timeout=60)
+                self.assertLess(time.monotonic() - interrupted, 5)
+                self.assertEqual((p.returncode, out), (130, ""))
+                self.assertIn("interrupted after", err)
 
     def test_usage_faults(self):
         cases = [  # args, message
@@ -890,6 +1004,8 @@ class Simulate(TempFiles):
             (["--mue", 5, "--sigma", 1, "--lower", 10, "--upper", 0, "--shots", 5], "--lower (10) must lie below --upper (0)"),
             ([*self.PLAN, "--shots", 5, "--from", "x.csv"], "not both"),
             ([*self.PLAN, "--shots", 5, "--threads", 0], "--threads is 1 to 256"),
+            ([*self.PLAN, "--shots", 5, "--replays", 50], "--replays needs --calibrated"),
+            ([*self.PLAN, "--shots", 5, "--calibrated", "--replays", 0], "--replays is 1 to 100000"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
