@@ -20,6 +20,11 @@ Attribute VB_Name = "VandMod"
 '       bounds in VandEvaluate's order, Mue upper and lower bound, Sigma lower
 '       and upper bound, upper and lower quantile bound; a bound that does not
 '       exist is the text "inf" or "-inf"
+'   =VandCalibratedBounds(levels, outcomes, upper, lower [, confidence, probability, replays, seed, polarity])
+'       the same six bounds with cut-offs calibrated by replays of the test
+'       (default 1000 replays, seed 1; the same seed gives the same bounds);
+'       #VALUE! for replays outside 1..100000. Check VandStatus first: without
+'       an estimate these are the likelihood-ratio bounds
 '   =VandInfo([language])   shows the information dialog
 '   =VandDiagnose([language])
 '       whether the DLL can be loaded, and if not why, as a sentence in German
@@ -68,6 +73,20 @@ Private Declare PtrSafe Function BerechneLikelihoodGrenzen Lib "VandMod.dll" ( _
     ByRef polarity As Long, _
     ByVal languageName As String, ByVal folderPath As String) As Double
 
+Private Declare PtrSafe Function BerechneKalibrierteGrenzen Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, _
+    ByRef confidenceLevel As Double, ByRef probabilityLevel As Double, _
+    ByRef replays As Long, ByRef seed As Long, ByRef status As Long, _
+    ByRef mueUpper As Double, ByRef mueLower As Double, _
+    ByRef sigmaLower As Double, ByRef sigmaUpper As Double, _
+    ByRef quantileUpper As Double, ByRef quantileLower As Double, _
+    ByRef mueUpperError As Double, ByRef mueLowerError As Double, _
+    ByRef sigmaLowerError As Double, ByRef sigmaUpperError As Double, _
+    ByRef quantileUpperError As Double, ByRef quantileLowerError As Double, _
+    ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
 Private Declare PtrSafe Function ShowInfo Lib "VandMod.dll" ( _
     ByVal languageName As String, ByVal folderPath As String) As Long
 
@@ -101,6 +120,20 @@ Private Declare Function BerechneLikelihoodGrenzen Lib "VandMod.dll" ( _
     ByRef mueUpper As Double, ByRef mueLower As Double, _
     ByRef sigmaLower As Double, ByRef sigmaUpper As Double, _
     ByRef quantileUpper As Double, ByRef quantileLower As Double, _
+    ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
+Private Declare Function BerechneKalibrierteGrenzen Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, _
+    ByRef confidenceLevel As Double, ByRef probabilityLevel As Double, _
+    ByRef replays As Long, ByRef seed As Long, ByRef status As Long, _
+    ByRef mueUpper As Double, ByRef mueLower As Double, _
+    ByRef sigmaLower As Double, ByRef sigmaUpper As Double, _
+    ByRef quantileUpper As Double, ByRef quantileLower As Double, _
+    ByRef mueUpperError As Double, ByRef mueLowerError As Double, _
+    ByRef sigmaLowerError As Double, ByRef sigmaUpperError As Double, _
+    ByRef quantileUpperError As Double, ByRef quantileLowerError As Double, _
     ByRef polarity As Long, _
     ByVal languageName As String, ByVal folderPath As String) As Double
 
@@ -342,22 +375,58 @@ Public Function VandStatus(levels As Range, outcomes As Range, ByVal upper As Do
     End Select
 End Function
 
+' Six ends as one row of cells.
+Private Function EndRow(ends() As Double) As Variant
+    Dim row(1 To 1, 1 To 6) As Variant, i As Long
+    For i = 1 To 6
+        row(1, i) = CellEnd(ends(i))
+    Next i
+    EndRow = row
+End Function
+
 ' The likelihood-ratio bounds as one row of six values; confidence and
 ' probability in percent (90 means 90 %).
 Public Function VandLikelihoodBounds(levels As Range, outcomes As Range, ByVal upper As Double, _
                                      ByVal lower As Double, Optional ByVal confidence As Double = 90, _
                                      Optional ByVal probability As Double = 90, _
                                      Optional ByVal polarity As Long = 1) As Variant
-    Dim status As Long, ends() As Double, failure As Variant, row(1 To 1, 1 To 6) As Variant, i As Long
+    Dim status As Long, ends() As Double, failure As Variant
     If Not LikelihoodRatio(levels, outcomes, upper, lower, confidence, probability, polarity, status, ends, _
                            failure) Then
         VandLikelihoodBounds = failure
         Exit Function
     End If
-    For i = 1 To 6
-        row(1, i) = CellEnd(ends(i))
-    Next i
-    VandLikelihoodBounds = row
+    VandLikelihoodBounds = EndRow(ends)
+End Function
+
+' The calibrated bounds as one row of six values, in VandLikelihoodBounds's
+' order. A fixed default seed, so that a recalculation does not move them.
+Public Function VandCalibratedBounds(levels As Range, outcomes As Range, ByVal upper As Double, _
+                                     ByVal lower As Double, Optional ByVal confidence As Double = 90, _
+                                     Optional ByVal probability As Double = 90, _
+                                     Optional ByVal replays As Long = 1000, Optional ByVal seed As Long = 1, _
+                                     Optional ByVal polarity As Long = 1) As Variant
+    Dim lv() As Double, oc() As Byte, n As Long
+    n = ReadSeries(levels, outcomes, MaxShots, lv, oc)
+    If n < 0 Then
+        VandCalibratedBounds = CVErr(xlErrValue)
+        Exit Function
+    End If
+    If Not DllReady() Then
+        VandCalibratedBounds = CVErr(xlErrNA)
+        Exit Function
+    End If
+    Dim status As Long, ends(1 To 6) As Double, errors(1 To 6) As Double
+    BerechneKalibrierteGrenzen lv(0), oc(0), n, upper, lower, confidence, probability, replays, seed, status, _
+                               ends(1), ends(2), ends(3), ends(4), ends(5), ends(6), _
+                               errors(1), errors(2), errors(3), errors(4), errors(5), errors(6), _
+                               polarity, CalculationLanguage, ThisWorkbook.Path
+    ' The series was read, so only the number of replays can be out of range.
+    If status = -1 Then
+        VandCalibratedBounds = CVErr(xlErrValue)
+    Else
+        VandCalibratedBounds = EndRow(ends)
+    End If
 End Function
 
 ' Whether the DLL can be loaded, and if not why, as one sentence: in German

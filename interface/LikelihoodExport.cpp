@@ -1,26 +1,21 @@
 // BerechneLikelihoodGrenzen: the status of an evaluation and its
 // likelihood-ratio bounds, beside BerechneErgebnis.
-#include <cstring>
-
 #include "CallerInputs.h"
+#include "CallerOutputs.h"
 #include "HostSafety.h"
 #include "VandMod.h"
 #include "stats/Evaluation.h"
 
 namespace {
 
-// The status and the six ends, in argument order, which is the order of the
-// ends in stats::LikelihoodRatioBounds.
+// The status and the six ends, in argument order.
 struct Outputs {
     std::int32_t* status;
-    double* end[stats::kEndCount];
+    vandmod::EndOutputs ends;
 
     void Write(std::int32_t code, const stats::LikelihoodRatioBounds& bounds) const {
-        if (status) std::memcpy(status, &code, sizeof code);
-        const auto ends = stats::NamedEnds(bounds);
-        for (int i = 0; i < stats::kEndCount; ++i) {
-            if (end[i]) std::memcpy(end[i], &ends[i].value, sizeof(double));  // 4-byte aligned in 32-bit hosts
-        }
+        vandmod::WriteInt32(status, code);
+        ends.Write(bounds);
     }
     void WriteBadInput() const { Write(VANDMOD_STATUS_BAD_INPUT, stats::kNoBounds); }
 };
@@ -32,7 +27,7 @@ VANDMOD_API double VANDMOD_CALL BerechneLikelihoodGrenzen(
     const double* lowerLimit, const double* confidenceLevel, const double* probabilityLevel, std::int32_t* status,
     double* mueUpper, double* mueLower, double* sigmaLower, double* sigmaUpper, double* quantileUpper,
     double* quantileLower, const std::int32_t* polarity, const char* /*languageName*/, const char* /*folderPath*/) {
-    const Outputs outputs{status, {mueUpper, mueLower, sigmaLower, sigmaUpper, quantileUpper, quantileLower}};
+    const Outputs outputs{status, {{mueUpper, mueLower, sigmaLower, sigmaUpper, quantileUpper, quantileLower}}};
     return vandmod::Guarded([&]() -> double {
         const std::optional<vandmod::EvaluationInputs> inputs = vandmod::ReadEvaluationInputs(
             levels, outcomes, count, upperLimit, lowerLimit, confidenceLevel, probabilityLevel, polarity);

@@ -90,7 +90,7 @@ typedef double(VANDMOD_CALL* BerechneErgebnisFn)(const double*, const uint8_t*, 
                                                   double*, double*, double*, double*, double*, double*, double*,
                                                   const int32_t*, const char*, const char*);
 
-/* The status of an evaluation, as BerechneLikelihoodGrenzen reports it. */
+/* The status of an evaluation, as BerechneLikelihoodGrenzen and BerechneKalibrierteGrenzen report it. */
 #define VANDMOD_STATUS_OK 0                  /* the fit settled with a positive, finite Sigma */
 #define VANDMOD_STATUS_EMPTY 1               /* no shots */
 #define VANDMOD_STATUS_NO_OVERLAP 2          /* every response at or above every non-response, or
@@ -98,7 +98,8 @@ typedef double(VANDMOD_CALL* BerechneErgebnisFn)(const double*, const uint8_t*, 
 #define VANDMOD_STATUS_SIGMA_NOT_POSITIVE 3  /* the outcomes overlap, but the fit ended with Sigma <= 0 */
 #define VANDMOD_STATUS_STOPPED 4             /* the fit had not settled after 1001 passes */
 #define VANDMOD_STATUS_NOT_FINITE 5          /* Mue or Sigma not finite for another reason */
-#define VANDMOD_STATUS_BAD_INPUT (-1)        /* count outside 0..500 or a null input pointer */
+#define VANDMOD_STATUS_BAD_INPUT (-1)        /* count outside 0..500, another input out of its range
+                                                or a null input pointer */
 
 /* Tells whether BerechneErgebnis's fit of the series is an estimate at all,
  * and gives likelihood-ratio (profile-likelihood) bounds beside its asymptotic
@@ -137,6 +138,60 @@ typedef double(VANDMOD_CALL* BerechneLikelihoodGrenzenFn)(const double*, const u
                                                            const double*, int32_t*, double*, double*, double*,
                                                            double*, double*, double*, const int32_t*, const char*,
                                                            const char*);
+
+/* The likelihood-ratio bounds of BerechneLikelihoodGrenzen with each end's
+ * cut-off calibrated for the test that was actually run, where the chi-square
+ * cut-off holds only for a large one: the series is fitted, the whole test
+ * (BerechneBelastung's rule, the same limits, polarity and number of shots) is
+ * fired again *replays times under the fitted Mue and corrected Sigma, and each
+ * end takes its cut-off from the replays' likelihood-ratio statistics at that
+ * truth, so that it misses the truth at its share (1 - C) / 2 of the time.
+ * Inputs as for BerechneErgebnis; never asks the user anything.
+ *
+ *   replays                   how many replays, 1..100000; the time grows with
+ *                             it and with the number of shots (about 0.05 ms
+ *                             a replay of 30 shots, 0.6 ms of 500 shots: a
+ *                             minute for 100000 replays of 500 shots)
+ *   seed                      any value: the replays are drawn from streams
+ *                             that this number names, so the same seed gives
+ *                             the same bits on every build and every host
+ *   status                    one of the VANDMOD_STATUS_ codes, as
+ *                             BerechneLikelihoodGrenzen gives it
+ *   mueUpper ... quantileLower    the six ends, in BerechneLikelihoodGrenzen's
+ *                             order and read as its ends are
+ *   mueUpperError ... quantileLowerError
+ *                             the Monte-Carlo standard error of each end, in
+ *                             the end's own unit: how far it would move with
+ *                             other replays (more replays shrink it as
+ *                             1 / sqrt(replays)); NaN where the end is not
+ *                             finite or was not calibrated
+ *
+ * A series whose status is not VANDMOD_STATUS_OK has no fit to replay: its
+ * ends are the likelihood-ratio ends with the chi-square cut-off, those of
+ * BerechneLikelihoodGrenzen (an end the data leave open is +inf or -inf,
+ * Sigma's lower end 0 without overlap), and every error is NaN; check the
+ * status before quoting an end. With few shots a calibrated end can be
+ * infinite where the likelihood-ratio one is finite: the replays ask for more
+ * than the series can bound. All twelve are NaN for an empty series, a
+ * level that is not finite or a percent level out of range. Always returns
+ * 0.0 and writes every non-null output; a count outside 0..500, *replays
+ * outside 1..100000 or a null input gives VANDMOD_STATUS_BAD_INPUT and NaN in
+ * all twelve, and the arrays are not read.
+ */
+VANDMOD_API double VANDMOD_CALL BerechneKalibrierteGrenzen(
+    const double* levels, const uint8_t* outcomes, const int32_t* count, const double* upperLimit,
+    const double* lowerLimit, const double* confidenceLevel, const double* probabilityLevel, const int32_t* replays,
+    const int32_t* seed, int32_t* status, double* mueUpper, double* mueLower, double* sigmaLower, double* sigmaUpper,
+    double* quantileUpper, double* quantileLower, double* mueUpperError, double* mueLowerError,
+    double* sigmaLowerError, double* sigmaUpperError, double* quantileUpperError, double* quantileLowerError,
+    const int32_t* polarity, const char* languageName, const char* folderPath);
+
+typedef double(VANDMOD_CALL* BerechneKalibrierteGrenzenFn)(const double*, const uint8_t*, const int32_t*,
+                                                            const double*, const double*, const double*,
+                                                            const double*, const int32_t*, const int32_t*,
+                                                            int32_t*, double*, double*, double*, double*, double*,
+                                                            double*, double*, double*, double*, double*, double*,
+                                                            double*, const int32_t*, const char*, const char*);
 
 /* Shows the modal information dialog: title, version, contact lines, a picture
  * and the program's web address. The caption is German for languageName

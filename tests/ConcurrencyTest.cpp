@@ -58,6 +58,15 @@ Outcome EvaluateAll(int yesAnswers) {
                                   &ends[5], &c.polarity, nullptr, nullptr);
         outcome.Add(status);
         for (double value : ends) outcome.Add(value);
+
+        // Few replays: each thread's own streams are what is at stake, not their number.
+        const std::int32_t replays = 10, seed = 5;
+        double k[12];  // the six calibrated ends, then their errors
+        BerechneKalibrierteGrenzen(c.levels.data(), c.outcomes.data(), &n, &c.upper, &c.lower, &c.confidence,
+                                   &c.probability, &replays, &seed, &status, &k[0], &k[1], &k[2], &k[3], &k[4], &k[5],
+                                   &k[6], &k[7], &k[8], &k[9], &k[10], &k[11], &c.polarity, nullptr, nullptr);
+        outcome.Add(status);
+        for (double value : k) outcome.Add(value);
     }
 
     rule_series::Series series;

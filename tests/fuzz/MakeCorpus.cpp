@@ -4,9 +4,12 @@
 //   fuzz_make_corpus tests/fuzz/corpus
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 #include "tests/common/EvaluationCases.h"
@@ -106,8 +109,11 @@ void NextLevelSeeds(const std::string& dir) {
     put("special levels", Series({kNaN, kInf, -kInf, kTiny, kHuge, -kHuge}, {1, 0, 1, 0, 1, 0}, kInf, kNaN));
 }
 
-void ResultSeeds(const std::string& dir) {
-    const auto put = [&dir](const std::string& name, const fuzz::Call& c) { Write(dir, name, fuzz::Encode(c)); };
+// The calls of the evaluation exports: the recorded series and the edge cases
+// of their arguments.
+std::vector<std::pair<std::string, fuzz::Call>> EvaluationCalls() {
+    std::vector<std::pair<std::string, fuzz::Call>> calls;
+    const auto put = [&calls](const std::string& name, const fuzz::Call& c) { calls.emplace_back(name, c); };
     fuzz::Call example;
     for (const evaluation_cases::Case& e : evaluation_cases::All()) {
         fuzz::Call c = Series(e.levels, e.outcomes, e.upper, e.lower);
@@ -143,6 +149,33 @@ void ResultSeeds(const std::string& dir) {
     fuzz::Call special = Series({kNaN, kInf, -kInf, kTiny, kHuge, -kHuge}, {1, 0, 1, 0, 1, 0}, kInf, kNaN);
     special.confidence = kNaN;
     put("special levels", special);
+    return calls;
+}
+
+void ResultSeeds(const std::string& dir) {
+    for (const auto& [name, call] : EvaluationCalls()) Write(dir, name, fuzz::Encode(call));
+}
+
+// The calls of the evaluation exports behind a number of replays and a seed,
+// and the edge cases of those two.
+void CalibratedSeeds(const std::string& dir) {
+    const auto put = [&dir](const std::string& name, std::int32_t replays, std::int32_t seed, const fuzz::Call& c) {
+        std::vector<std::uint8_t> bytes(2 * sizeof(std::int32_t));
+        std::memcpy(bytes.data(), &replays, sizeof replays);
+        std::memcpy(bytes.data() + sizeof replays, &seed, sizeof seed);
+        const std::vector<std::uint8_t> rest = fuzz::Encode(c);
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        Write(dir, name, bytes);
+    };
+    const std::vector<std::pair<std::string, fuzz::Call>> calls = EvaluationCalls();
+    for (const auto& [name, call] : calls) put(name, 4, 1, call);
+    const fuzz::Call& example = calls.front().second;
+    for (std::int32_t replays : {0, -1, 1, 100000, 100001, std::numeric_limits<std::int32_t>::min()}) {
+        put("replays " + std::to_string(replays), replays, 1, example);
+    }
+    put("null replays", 4, 1, Nulled(example, 1u << 7));
+    put("null seed", 4, 1, Nulled(example, 1u << 8));
+    put("seed -1", 4, -1, example);
 }
 
 void ShowInfoSeeds(const std::string& dir) {
@@ -162,6 +195,7 @@ int main(int argc, char** argv) {
     ::mkdir(root.c_str(), 0755);
     NextLevelSeeds(root + "/next_level");
     ResultSeeds(root + "/result");
+    CalibratedSeeds(root + "/calibrated");
     ShowInfoSeeds(root + "/show_info");
     return 0;
 }

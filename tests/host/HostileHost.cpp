@@ -1,6 +1,6 @@
-// Calls BerechneBelastung, BerechneErgebnis and BerechneLikelihoodGrenzen the
-// way a careless or hostile host might, and checks that the DLL survives every
-// call with the right answer:
+// Calls BerechneBelastung, BerechneErgebnis, BerechneLikelihoodGrenzen and
+// BerechneKalibrierteGrenzen the way a careless or hostile host might, and
+// checks that the DLL survives every call with the right answer:
 //
 //   1. counts out of range, with the caller's arrays ending at a no-access page;
 //   2. every pointer argument null in turn, and every argument at an odd address;
@@ -9,7 +9,8 @@
 //   4. (32-bit) the stack misaligned by 4, 8 and 12 bytes at the call;
 //   5. two threads evaluating at once.
 //
-// BerechneLikelihoodGrenzen goes through 1 to 4 in a section of its own (6).
+// BerechneLikelihoodGrenzen goes through 1 to 4 in a section of its own (6),
+// BerechneKalibrierteGrenzen too, with its number of replays out of range (7).
 //
 // A fault inside the DLL would take a spreadsheet down; here it ends the process.
 // A vectored exception handler names the case that faulted before the process
@@ -770,9 +771,16 @@ __attribute__((naked, noinline)) void CallStdcall(StdcallFrame* /*frame*/) {
 // Calls fn with the stack `offset` bytes below a 16-byte boundary at the call
 // instruction, and checks the stdcall contract: the callee popped exactly its
 // arguments and kept ebx, esi and edi.
+// The most arguments an export takes: BerechneKalibrierteGrenzen's 25.
+constexpr uint32_t kMostArguments = 25;
+
 double CallMisaligned(const void* fn, const void* const* pointers, uint32_t count, uint32_t offset,
                       std::string& contract) {
-    uint32_t args[19];
+    uint32_t args[kMostArguments];
+    if (count > kMostArguments) {
+        contract = "more arguments than any export takes";
+        return NAN;
+    }
     for (uint32_t i = 0; i < count; ++i) args[i] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointers[i]));
     StdcallFrame frame = {fn, args, count, (offset - 4 * count) & 15u, 0, 0, 0, 0, 0, {0, 0}};
     CallStdcall(&frame);
@@ -1090,6 +1098,228 @@ void CheckBounds(host::Tally& tally, BerechneLikelihoodGrenzenFn bounds,
 #endif
 }
 
+// ---------------------------------------------------------------------------
+// 7. BerechneKalibrierteGrenzen: the same, and the number of replays out of
+// range. Few replays: what is at stake is the export's handling of its
+// arguments, not the calibration.
+
+// 7 inputs, replays, seed, the status, 6 ends, 6 errors, polarity, 2 texts.
+struct CalibratedArgs {
+    void* p[25];
+};
+enum {
+    kReplaysArg = 7, kSeedArg = 8, kCalibratedStatusArg = 9, kFirstCalibratedOutput = 10, kCalibratedOutputs = 12,
+    kCalibratedPolarityArg = 22, kCalibratedArgs = 25
+};
+const char* const kCalibratedArgNames[kCalibratedArgs] = {
+    "levels", "outcomes", "count", "upperLimit", "lowerLimit", "confidenceLevel", "probabilityLevel", "replays",
+    "seed", "status", "mueUpper", "mueLower", "sigmaLower", "sigmaUpper", "quantileUpper", "quantileLower",
+    "mueUpperError", "mueLowerError", "sigmaLowerError", "sigmaUpperError", "quantileUpperError",
+    "quantileLowerError", "polarity", "languageName", "folderPath"};
+
+struct Calibrated {
+    int32_t replays = 8, seed = 1;  // inputs
+    double returned = kStale;
+    int32_t status = kStaleStatus;
+    double out[kCalibratedOutputs] = {kStale, kStale, kStale, kStale, kStale, kStale,
+                                      kStale, kStale, kStale, kStale, kStale, kStale};
+};
+
+double CallCalibrated(BerechneKalibrierteGrenzenFn calibrated, const CalibratedArgs& a) {
+    const auto d = [&](int i) { return static_cast<double*>(a.p[i]); };
+    const auto n = [&](int i) { return static_cast<int32_t*>(a.p[i]); };
+    return calibrated(d(0), static_cast<const uint8_t*>(a.p[1]), n(2), d(3), d(4), d(5), d(6), n(7), n(8), n(9),
+                      d(10), d(11), d(12), d(13), d(14), d(15), d(16), d(17), d(18), d(19), d(20), d(21), n(22),
+                      static_cast<const char*>(a.p[23]), static_cast<const char*>(a.p[24]));
+}
+
+CalibratedArgs BindCalibrated(ResultInputs& in, Calibrated& c) {
+    CalibratedArgs a = {{Levels(in.levels), Outcomes(in.outcomes), &in.count, &in.upper, &in.lower, &in.confidence,
+                         &in.probability, &c.replays, &c.seed, &c.status}};
+    for (int i = 0; i < kCalibratedOutputs; ++i) a.p[kFirstCalibratedOutput + i] = &c.out[i];
+    a.p[kCalibratedPolarityArg] = &in.polarity;
+    a.p[23] = const_cast<char*>("Deutsch");
+    a.p[24] = const_cast<char*>("C:\\");
+    return a;
+}
+
+Calibrated EvaluateCalibrated(BerechneKalibrierteGrenzenFn calibrated, ResultInputs& in) {
+    Calibrated c;
+    c.returned = CallCalibrated(calibrated, BindCalibrated(in, c));
+    return c;
+}
+
+bool SameCalibrated(const Calibrated& a, const Calibrated& b, std::string& detail) {
+    if (a.status != b.status) {
+        detail = "status " + std::to_string(a.status) + ", expected " + std::to_string(b.status);
+        return false;
+    }
+    for (int i = 0; i < kCalibratedOutputs; ++i) {
+        if (!Same(a.out[i], b.out[i])) {
+            detail = std::string(kCalibratedArgNames[kFirstCalibratedOutput + i]) + " " + Number(a.out[i]) +
+                     ", expected " + Number(b.out[i]);
+            return false;
+        }
+    }
+    if (!Same(a.returned, b.returned)) {
+        detail = "returned " + Number(a.returned) + ", expected " + Number(b.returned);
+        return false;
+    }
+    return true;
+}
+
+bool CalibratedBadInput(const Calibrated& c, std::string& detail) {
+    detail = "returned " + Number(c.returned) + ", status " + std::to_string(c.status) + ", mueUpper " +
+             Number(c.out[0]);
+    for (double v : c.out) {
+        if (!std::isnan(v)) return false;
+    }
+    return c.returned == 0.0 && c.status == VANDMOD_STATUS_BAD_INPUT;
+}
+
+void CheckCalibrated(host::Tally& tally, BerechneKalibrierteGrenzenFn calibrated,
+                     const std::vector<evaluation_cases::Case>& cases) {
+    const evaluation_cases::Case& full = FindCase(cases, "500 overlapping shots");
+    const evaluation_cases::Case& example = FindCase(cases, "eight-shot example");
+    ResultInputs plainFull = FromCase(full), plainExample = FromCase(example);
+    const Calibrated referenceFull = EvaluateCalibrated(calibrated, plainFull);
+    const Calibrated referenceExample = EvaluateCalibrated(calibrated, plainExample);
+    Row(tally, "BerechneKalibrierteGrenzen 500 overlapping shots: status ok, finite ordered ends",
+        [&](std::string& detail) {
+            const Calibrated& c = referenceFull;
+            detail = "status " + std::to_string(c.status) + ", Mue " + Number(c.out[1]) + ".." + Number(c.out[0]);
+            bool finite = true;
+            for (double v : c.out) finite = finite && std::isfinite(v);
+            return c.returned == 0.0 && c.status == VANDMOD_STATUS_OK && finite && c.out[1] < c.out[0] &&
+                   c.out[2] < c.out[3] && c.out[5] < c.out[4];
+        });
+
+    // Counts out of range with the arrays ending at a no-access page.
+    GuardedPage guard;
+    for (int which = 0; which < 2 && guard.ok(); ++which) {
+        for (int32_t count : {int32_t(500), int32_t(-1), int32_t(501), int32_t(INT_MAX), int32_t(INT_MIN)}) {
+            const bool valid = count == 500;
+            Row(tally, "BerechneKalibrierteGrenzen count " + CountText(count) + ", " + kCalibratedArgNames[which] +
+                           " end at a no-access page: " + (valid ? "the 500-shot bounds" : "bad input"),
+                [&](std::string& detail) {
+                    ResultInputs in = FromCase(full);
+                    in.count = count;
+                    Calibrated c;
+                    CalibratedArgs args = BindCalibrated(in, c);
+                    args.p[which] = const_cast<void*>(AtGuard(guard, which, args.p[which], 500));
+                    c.returned = CallCalibrated(calibrated, args);
+                    return valid ? SameCalibrated(c, referenceFull, detail) : CalibratedBadInput(c, detail);
+                });
+        }
+    }
+
+    for (int32_t replays : {int32_t(0), int32_t(-1), int32_t(100001), int32_t(INT_MAX), int32_t(INT_MIN)}) {
+        Row(tally, "BerechneKalibrierteGrenzen replays " + CountText(replays) + ": bad input",
+            [&](std::string& detail) {
+                ResultInputs in = FromCase(example);
+                Calibrated c;
+                c.replays = replays;
+                c.returned = CallCalibrated(calibrated, BindCalibrated(in, c));
+                return CalibratedBadInput(c, detail);
+            });
+    }
+
+    // Every pointer null in turn, then every argument at an odd address.
+    for (int i = 0; i < kCalibratedArgs; ++i) {
+        const bool output = i >= kCalibratedStatusArg && i < kFirstCalibratedOutput + kCalibratedOutputs;
+        const bool text = i >= 23;
+        Row(tally, std::string("BerechneKalibrierteGrenzen ") + kCalibratedArgNames[i] + " null: " +
+                       (output ? "skipped, the others written" : text ? "the bounds" : "bad input"),
+            [&](std::string& detail) {
+                ResultInputs in = FromCase(example);
+                Calibrated c;
+                CalibratedArgs args = BindCalibrated(in, c);
+                args.p[i] = nullptr;
+                c.returned = CallCalibrated(calibrated, args);
+                if (!output && !text) return CalibratedBadInput(c, detail);
+                Calibrated expected = referenceExample;
+                if (i == kCalibratedStatusArg) expected.status = kStaleStatus;
+                if (i >= kFirstCalibratedOutput) expected.out[i - kFirstCalibratedOutput] = kStale;
+                return SameCalibrated(c, expected, detail);
+            });
+    }
+    Row(tally, "BerechneKalibrierteGrenzen every pointer null: 0.0", [&](std::string& detail) {
+        const CalibratedArgs args = {};
+        const double returned = CallCalibrated(calibrated, args);
+        detail = "returned " + Number(returned);
+        return returned == 0.0;
+    });
+    Row(tally, "BerechneKalibrierteGrenzen every argument at an odd address: the bounds", [&](std::string& detail) {
+        ResultInputs in = FromCase(example);
+        Calibrated c;
+        CalibratedArgs args = BindCalibrated(in, c);
+        OddPlaces odd;
+        const std::size_t n = in.levels.size();
+        const std::size_t sizes[9] = {n * sizeof(double), n, sizeof(int32_t), sizeof(double), sizeof(double),
+                                      sizeof(double), sizeof(double), sizeof(int32_t), sizeof(int32_t)};
+        for (int i = 0; i < 9; ++i) args.p[i] = odd.Put(args.p[i], sizes[i]);
+        args.p[kCalibratedPolarityArg] = odd.Put(args.p[kCalibratedPolarityArg], sizeof(int32_t));
+        void* status = odd.Put(&c.status, sizeof(int32_t));
+        args.p[kCalibratedStatusArg] = status;
+        double* outputs[kCalibratedOutputs];
+        for (int i = 0; i < kCalibratedOutputs; ++i) {
+            outputs[i] = static_cast<double*>(odd.Put(&c.out[i], sizeof(double)));
+            args.p[kFirstCalibratedOutput + i] = outputs[i];
+        }
+        c.returned = CallCalibrated(calibrated, args);
+        std::memcpy(&c.status, status, sizeof(int32_t));
+        for (int i = 0; i < kCalibratedOutputs; ++i) std::memcpy(&c.out[i], outputs[i], sizeof(double));
+        return SameCalibrated(c, referenceExample, detail);
+    });
+
+    // A hostile floating-point state: the same answers, the state given back.
+    const double inf = INFINITY, nan = NAN;
+    const struct {
+        const char* name;
+        ResultInputs in;
+    } fpCases[] = {
+        {"500 overlapping shots", FromCase(full)},
+        {"empty series", {{}, {}, 0, 10, 0, 90, 90, 1}},
+        {"responses only", {{4, 6, 5}, {1, 1, 1}, 3, 10, 0, 90, 90, 1}},
+        {"levels +-DBL_MAX", {{-DBL_MAX, DBL_MAX, 0, 1}, {1, 0, 1, 0}, 4, DBL_MAX, -DBL_MAX, 90, 90, 1}},
+        {"a NaN level and an infinite one", {{4, 6, nan, inf}, {0, 1, 1, 0}, 4, 10, 0, 90, 90, 1}},
+        {"percent levels 100 and NaN", {{4, 6, 5, 7}, {0, 1, 0, 1}, 4, 10, 0, 100, nan, 1}},
+    };
+    for (const auto& fp : fpCases) {
+        ResultInputs in = fp.in;
+        const Calibrated reference = EvaluateCalibrated(calibrated, in);
+        for (const HostileState& state : HostileStates()) {
+            Row(tally, std::string("BerechneKalibrierteGrenzen ") + state.name + ": " + fp.name,
+                [&](std::string& detail) {
+                    Calibrated c;
+                    const CalibratedArgs args = BindCalibrated(in, c);
+                    volatile double returned = kStale;
+                    const AfterCall seen =
+                        UnderControl(state.control, [&] { returned = CallCalibrated(calibrated, args); });
+                    c.returned = returned;
+                    return ControlKept(seen, detail) && SameCalibrated(c, reference, detail);
+                });
+        }
+    }
+
+#if defined(__i386__)
+    for (uint32_t offset : {0u, 4u, 8u, 12u}) {
+        const std::string by = offset ? "misaligned by " + std::to_string(offset) : std::string("16-byte aligned");
+        Row(tally, "BerechneKalibrierteGrenzen, stack " + by + ": the 500-shot bounds, 100 bytes popped",
+            [&](std::string& detail) {
+                ResultInputs in = FromCase(full);
+                Calibrated c;
+                const CalibratedArgs args = BindCalibrated(in, c);
+                std::string contract;
+                c.returned = CallMisaligned(reinterpret_cast<const void*>(calibrated), args.p, kCalibratedArgs,
+                                            offset, contract);
+                detail = contract;
+                return contract.empty() && SameCalibrated(c, referenceFull, detail);
+            });
+    }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1117,5 +1347,8 @@ int main(int argc, char** argv) {
         const auto bounds =
             host::ResolveExport<BerechneLikelihoodGrenzenFn>(tally, dll, "BerechneLikelihoodGrenzen", 68);
         if (bounds) CheckBounds(tally, bounds, cases);
+        const auto calibrated =
+            host::ResolveExport<BerechneKalibrierteGrenzenFn>(tally, dll, "BerechneKalibrierteGrenzen", 100);
+        if (calibrated) CheckCalibrated(tally, calibrated, cases);
     });
 }

@@ -2,7 +2,8 @@
 // GetProcAddress by plain name) and calls BerechneErgebnis through a pointer of
 // its exact type: the recorded evaluation series, the reference example, bad
 // counts, and a series that never settles, whose runaway prompt comes up as a
-// real message box that a second thread reads and answers by clicking.
+// real message box that a second thread reads and answers by clicking; and
+// BerechneKalibrierteGrenzen's recorded bounds.
 //
 // Usage: ResultHost.exe PATH\TO\VandMod.dll
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/CalibratedReference.h"
 #include "tests/common/EvaluationCases.h"
 #include "tests/common/ReferenceResults.h"
 #include "HostDll.h"
@@ -122,6 +124,28 @@ void CheckBadCounts(host::Tally& tally, BerechneErgebnisFn evaluate) {
         for (double v : r.out) allNan = allNan && std::isnan(v);
         tally.Check(allNan && r.returned == 0.0, count < 0 ? "count -1 gives 0.0 and NaN in every output"
                                                            : "count 501 gives 0.0 and NaN in every output");
+    }
+}
+
+// The recorded calibrated bounds: the replays come from seeded streams of our
+// own, so a Windows build must draw and compute exactly the native bits.
+void CheckCalibratedReference(host::Tally& tally, BerechneKalibrierteGrenzenFn calibrated) {
+    namespace ref = calibrated_reference;
+    std::vector<double> levels(ref::kLevels, ref::kLevels + ref::kShots);
+    std::vector<uint8_t> outcomes(ref::kOutcomes, ref::kOutcomes + ref::kShots);
+    int32_t count = ref::kShots, replays = ref::kReplays, seed = ref::kSeed, polarity = ref::kPolarity;
+    double upper = ref::kUpper, lower = ref::kLower, confidence = ref::kConfidence, probability = ref::kProbability;
+    int32_t status = -777;
+    double o[12];
+    for (double& v : o) v = kStale;
+    const double returned = calibrated(levels.data(), outcomes.data(), &count, &upper, &lower, &confidence,
+                                       &probability, &replays, &seed, &status, &o[0], &o[1], &o[2], &o[3], &o[4],
+                                       &o[5], &o[6], &o[7], &o[8], &o[9], &o[10], &o[11], &polarity, "Deutsch",
+                                       "C:\\");
+    tally.Check(returned == 0.0 && status == VANDMOD_STATUS_OK, "calibrated bounds: returns 0.0, status ok");
+    for (int i = 0; i < 6; ++i) {
+        tally.CheckSame(o[i], ref::kEnds[i], ("calibrated bounds: end " + std::to_string(i + 1)).c_str());
+        tally.CheckSame(o[6 + i], ref::kErrors[i], ("calibrated bounds: error " + std::to_string(i + 1)).c_str());
     }
 }
 
@@ -378,6 +402,10 @@ int main(int argc, char** argv) {
             CheckReferenceExample(tally, evaluate);
             CheckBadCounts(tally, evaluate);
             CheckRunawayPrompt(tally, evaluate);
+        }
+        if (const auto calibrated =
+                host::ResolveExport<BerechneKalibrierteGrenzenFn>(tally, dll, "BerechneKalibrierteGrenzen", 100)) {
+            CheckCalibratedReference(tally, calibrated);
         }
     });
 }
