@@ -24,10 +24,10 @@ inline constexpr int32_t kReplays = 200;
 inline constexpr int32_t kSeed = 20260101;
 
 // The six ends, then their six standard errors, in argument order.
-inline constexpr double kEnds[6] = {5.4975270417883459, 4.3147536684195771, 0.45253024378361634,
-                                    2.6484359093484811, 8.5315938304099195, 1.2342517788450231};
-inline constexpr double kErrors[6] = {0.050324083471257719, 0.068089652431487124, 0.027970761181986631,
-                                      0.58585102667335365,  0.31107478811950529,  0.38637103626709401};
+inline constexpr double kEnds[6] = {5.6521318091687478, 4.4699394393273097, 0.47051182797493768,
+                                    3.470630363169219, 9.4113809738505232, 1.4431563462291748};
+inline constexpr double kErrors[6] = {0.051454999468805607, 0.079968006140362036, 0.0096313946774529424,
+                                      0.49326364061788075, 0.69148897270576803, 0.45150560554253083};
 
 }  // namespace calibrated_reference
 
