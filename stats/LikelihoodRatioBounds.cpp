@@ -64,11 +64,18 @@ constexpr int kStepOutSteps = 2000;
 // wider than |theta| only when the start lay far out: from kFarStandIn that
 // adds 2 log2(1e6) = 40 steps. The series tried needed at most 44.
 constexpr int kEndRefineSteps = 200;
-// Newton steps on the two equations of a touching end from the Wald
-// ellipse. From that start they converge quadratically, in the series tried
-// within 27 steps; when they have not by this cap the end is searched along
-// the profile instead, so the cap costs time, never a result.
+// Steps on the two equations of a touching end from the Wald ellipse. From
+// that start plain Newton steps needed at most 27 in the series tried, those
+// with Chebyshev's correction three in most; when they have not converged by
+// this cap the end is searched along the profile instead, so the cap costs
+// time, never a result.
 constexpr int kTouchingNewtonSteps = 40;
+// The relative size of a full step on a touching end after which it stops:
+// the steps converge cubically, so what is left is of the order of its cube.
+// Measured on 4100 simulated tests of 8 to 500 shots against the ends found
+// with steps to rounding: within 1e-11 of them relatively (stopping after
+// plain Newton steps of 1e-5 left up to 2e-9).
+constexpr double kTouchingStop = 1e-4;
 
 // The end of {theta : g(theta) >= level} in direction (+1 or -1) from inside,
 // where g(inside) >= level. firstStep is the first distance to try; far is
@@ -134,7 +141,8 @@ double WaldError(const Maximum& m, double fa, double fb) {
 // The end of a region found directly (Venzon and Moolgavkar, 1988): the point
 // (a, b) on the boundary l = level at which the line of constant theta touches
 // it, where the gradient of l is parallel to that of theta. Newton steps on
-// the two equations start from the end of the Wald ellipse. Returns NaN when
+// the two equations, with Chebyshev's second-order correction, start from the
+// end of the Wald ellipse. Returns NaN when
 // they do not settle on the wanted side; the caller then steps out along the
 // profile instead.
 double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, double z, int direction, double level,
@@ -159,31 +167,52 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
 
     for (int iteration = 0; iteration < kTouchingNewtonSteps; ++iteration) {
         const Derivatives d = shots.AtPoint(a, b);
+        // The two equations F = (l - level, f2) with their first and second
+        // derivatives in (a, b).
         const double f1 = d.l - level;
-        double f2, f2a, f2b;
+        double f2, f2a, f2b, f2aa, f2ab, f2bb;
         if (quantity == Quantity::LogSigma) {
             f2 = d.la;
             f2a = d.laa;
             f2b = d.lab;
+            f2aa = d.laaa;
+            f2ab = d.laab;
+            f2bb = d.labb;
         } else {
             const double az = a - z;
             f2 = az * d.la + b * d.lb;
             f2a = d.la + az * d.laa + b * d.lab;
             f2b = az * d.lab + d.lb + b * d.lbb;
+            f2aa = 2 * d.laa + az * d.laaa + b * d.laab;
+            f2ab = 2 * d.lab + az * d.laab + b * d.labb;
+            f2bb = 2 * d.lbb + az * d.labb + b * d.lbbb;
         }
         const double det = d.la * f2b - d.lb * f2a;
         if (!(det != 0) || !std::isfinite(det)) return kNaN;
-        const double da = -(f1 * f2b - d.lb * f2) / det;
-        const double db = -(d.la * f2 - f1 * f2a) / det;
+        const auto solve = [&](double r1, double r2, double& x1, double& x2) {  // J (x1, x2) = -(r1, r2)
+            x1 = -(r1 * f2b - d.lb * r2) / det;
+            x2 = -(d.la * r2 - r1 * f2a) / det;
+        };
+        double da, db;
+        solve(f1, f2, da, db);
+        // Chebyshev's correction for the curvature of F along the Newton step
+        // makes the steps converge cubically; far from the end, where it is
+        // not small beside the step, the plain Newton step is safer.
+        const double c1 = 0.5 * (d.laa * da * da + 2 * d.lab * da * db + d.lbb * db * db);
+        const double c2 = 0.5 * (f2aa * da * da + 2 * f2ab * da * db + f2bb * db * db);
+        double ca, cb;
+        solve(c1, c2, ca, cb);
+        const double newtonSize = std::fabs(da) + std::fabs(db);
+        if (std::fabs(ca) + std::fabs(cb) <= 0.5 * newtonSize) {
+            da += ca;
+            db += cb;
+        }
         double scale = 1;
         while (b + scale * db <= 0 && scale > 1e-3) scale *= 0.5;
         if (b + scale * db <= 0) return kNaN;
         a += scale * da;
         b += scale * db;
-        // Newton converges quadratically here: after a full step of relative
-        // size 1e-5 what is left is of the order of its square, far below the
-        // digits an end is quoted with.
-        if (scale == 1 && std::fabs(da) + std::fabs(db) <= 1e-5 * (std::fabs(a) + std::fabs(b))) {
+        if (scale == 1 && newtonSize <= kTouchingStop * (std::fabs(a) + std::fabs(b))) {
             const double theta = quantity == Quantity::LogSigma ? -numeric::Log(b) : (z - a) / b;
             return direction * (theta - theta0) > 0 ? theta : kNaN;
         }

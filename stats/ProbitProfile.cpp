@@ -140,15 +140,25 @@ Derivatives Shots::AtPoint(double a, double b) const {
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double eta = s[i] * (a + b * x[i]);
         const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
-        const double lambda = w[i] * (s[i] * logPhi.derivative);
-        const double curvature =
-            w[i] * std::min(0.0, std::max(-1.0, -logPhi.derivative * (eta + logPhi.derivative)));
+        const double ratio = logPhi.derivative;
+        const double lambda = w[i] * (s[i] * ratio);
+        const double shift = eta + ratio;
+        const double curvature = w[i] * std::min(0.0, std::max(-1.0, -ratio * shift));
+        // d^3/du^3 log Phi(u) = lambda ((u + lambda) (u + 2 lambda) - 1) >= 0:
+        // the curvature rises from -1 to 0. It cancels far in the lower tail,
+        // where only the Newton steps that use it feel the rounding.
+        const double third = w[i] * s[i] * std::max(0.0, ratio * (shift * (shift + ratio) - 1));
+        const double x2 = x[i] * x[i];
         d.l += w[i] * logPhi.logCdf;
         d.la += lambda;
         d.lb += x[i] * lambda;
         d.laa += curvature;
         d.lab += x[i] * curvature;
-        d.lbb += x[i] * x[i] * curvature;
+        d.lbb += x2 * curvature;
+        d.laaa += third;
+        d.laab += x[i] * third;
+        d.labb += x2 * third;
+        d.lbbb += x2 * x[i] * third;
     }
     return d;
 }

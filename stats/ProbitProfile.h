@@ -44,9 +44,11 @@ struct LineSums {
     double lambdaSX = 0;  // sum of lambda_i s_i x_i
 };
 
-// The log-likelihood at (a, b) with its gradient and Hessian.
+// The log-likelihood at (a, b) with its gradient, Hessian and third
+// derivatives (those cost no further normal function).
 struct Derivatives {
     double l = 0, la = 0, lb = 0, laa = 0, lab = 0, lbb = 0;
+    double laaa = 0, laab = 0, labb = 0, lbbb = 0;
 };
 
 // The shots, grouped: one entry per distinct pair of standardised level and
