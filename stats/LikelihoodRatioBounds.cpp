@@ -76,6 +76,11 @@ constexpr int kTouchingNewtonSteps = 40;
 // with steps to rounding: within 1e-11 of them relatively (stopping after
 // plain Newton steps of 1e-5 left up to 2e-9).
 constexpr double kTouchingStop = 1e-4;
+// Steps on the cubic model of the log-likelihood, which aims the start of a
+// touching end: they cost next to nothing, so they go on to far below the
+// model's own error.
+constexpr int kModelSteps = 20;
+constexpr double kModelStop = 1e-9;
 
 // The end of {theta : g(theta) >= level} in direction (+1 or -1) from inside,
 // where g(inside) >= level. firstStep is the first distance to try; far is
@@ -138,35 +143,35 @@ double WaldError(const Maximum& m, double fa, double fb) {
     return v > 0 ? std::sqrt(v) : 1.0;
 }
 
-// The end of a region found directly (Venzon and Moolgavkar, 1988): the point
-// (a, b) on the boundary l = level at which the line of constant theta touches
-// it, where the gradient of l is parallel to that of theta. Newton steps on
-// the two equations, with Chebyshev's second-order correction, start from the
-// end of the Wald ellipse. Returns NaN when
-// they do not settle on the wanted side; the caller then steps out along the
-// profile instead.
-double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, double z, int direction, double level,
-                   double q) {
-    // theta and its gradient at the maximum, to aim the start.
-    double theta0, ta, tb;
-    if (quantity == Quantity::LogSigma) {
-        theta0 = -numeric::Log(m.b);
-        ta = 0;
-        tb = -1 / m.b;
-    } else {
-        theta0 = (z - m.a) / m.b;
-        ta = -1 / m.b;
-        tb = -(z - m.a) / (m.b * m.b);
-    }
-    const double va = m.vaa * ta + m.vab * tb, vb = m.vab * ta + m.vbb * tb;
-    const double spread = ta * va + tb * vb;
-    if (!(spread > 0)) return kNaN;
-    const double reach = direction * std::sqrt(q / spread);
-    double a = m.a + reach * va, b = m.b + reach * vb;
-    if (!(b > 0)) b = 0.5 * m.b;
+// The log-likelihood's cubic Taylor model around the maximum, with its
+// derivatives at (a, b): no normal function, so steps on it cost next to
+// nothing.
+Derivatives CubicModelAt(const Maximum& m, double a, double b) {
+    const Derivatives& c = m.at;
+    const double u = a - m.a, v = b - m.b;
+    Derivatives d;
+    d.laa = c.laa + c.laaa * u + c.laab * v;
+    d.lab = c.lab + c.laab * u + c.labb * v;
+    d.lbb = c.lbb + c.labb * u + c.lbbb * v;
+    d.la = c.laa * u + c.lab * v + 0.5 * (c.laaa * u * u + 2 * c.laab * u * v + c.labb * v * v);
+    d.lb = c.lab * u + c.lbb * v + 0.5 * (c.laab * u * u + 2 * c.labb * u * v + c.lbbb * v * v);
+    d.l = m.lmax + 0.5 * (c.laa * u * u + 2 * c.lab * u * v + c.lbb * v * v) +
+          (c.laaa * u * u * u + 3 * c.laab * u * u * v + 3 * c.labb * u * v * v + c.lbbb * v * v * v) / 6;
+    d.laaa = c.laaa;
+    d.laab = c.laab;
+    d.labb = c.labb;
+    d.lbbb = c.lbbb;
+    return d;
+}
 
-    for (int iteration = 0; iteration < kTouchingNewtonSteps; ++iteration) {
-        const Derivatives d = shots.AtPoint(a, b);
+// Steps from (a, b) to the point where l = level and the line of constant
+// theta touches the level set, l and its derivatives from at; true, with
+// (a, b) there, once a full step is below stop relative to (a, b).
+template <class At>
+bool StepToTouching(const At& at, Quantity quantity, double z, double level, double stop, int steps, double& a,
+                    double& b) {
+    for (int iteration = 0; iteration < steps; ++iteration) {
+        const Derivatives d = at(a, b);
         // The two equations F = (l - level, f2) with their first and second
         // derivatives in (a, b).
         const double f1 = d.l - level;
@@ -188,7 +193,7 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
             f2bb = 2 * d.lbb + az * d.labb + b * d.lbbb;
         }
         const double det = d.la * f2b - d.lb * f2a;
-        if (!(det != 0) || !std::isfinite(det)) return kNaN;
+        if (!(det != 0) || !std::isfinite(det)) return false;
         const auto solve = [&](double r1, double r2, double& x1, double& x2) {  // J (x1, x2) = -(r1, r2)
             x1 = -(r1 * f2b - d.lb * r2) / det;
             x2 = -(d.la * r2 - r1 * f2a) / det;
@@ -209,15 +214,53 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
         }
         double scale = 1;
         while (b + scale * db <= 0 && scale > 1e-3) scale *= 0.5;
-        if (b + scale * db <= 0) return kNaN;
+        if (b + scale * db <= 0) return false;
         a += scale * da;
         b += scale * db;
-        if (scale == 1 && newtonSize <= kTouchingStop * (std::fabs(a) + std::fabs(b))) {
-            const double theta = quantity == Quantity::LogSigma ? -numeric::Log(b) : (z - a) / b;
-            return direction * (theta - theta0) > 0 ? theta : kNaN;
-        }
+        if (scale == 1 && newtonSize <= stop * (std::fabs(a) + std::fabs(b))) return true;
     }
-    return kNaN;
+    return false;
+}
+
+// The end of a region found directly (Venzon and Moolgavkar, 1988): the point
+// (a, b) on the boundary l = level at which the line of constant theta touches
+// it, where the gradient of l is parallel to that of theta. Newton steps on
+// the two equations, with Chebyshev's second-order correction, start from
+// that point of the cubic model of l around the maximum, or where the model
+// has none on the wanted side, from the end of the Wald ellipse. Returns NaN
+// when they do not settle on the wanted side; the caller then steps out along
+// the profile instead.
+double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, double z, int direction, double level,
+                   double q) {
+    // theta and its gradient at the maximum, to aim the start.
+    double theta0, ta, tb;
+    if (quantity == Quantity::LogSigma) {
+        theta0 = -numeric::Log(m.b);
+        ta = 0;
+        tb = -1 / m.b;
+    } else {
+        theta0 = (z - m.a) / m.b;
+        ta = -1 / m.b;
+        tb = -(z - m.a) / (m.b * m.b);
+    }
+    const auto thetaAt = [&](double a, double b) { return quantity == Quantity::LogSigma ? -numeric::Log(b) : (z - a) / b; };
+    const double va = m.vaa * ta + m.vab * tb, vb = m.vab * ta + m.vbb * tb;
+    const double spread = ta * va + tb * vb;
+    if (!(spread > 0)) return kNaN;
+    const double reach = direction * std::sqrt(q / spread);
+    double a = m.a + reach * va, b = m.b + reach * vb;
+    if (!(b > 0)) b = 0.5 * m.b;
+    double modelA = a, modelB = b;
+    const auto model = [&m](double a0, double b0) { return CubicModelAt(m, a0, b0); };
+    if (StepToTouching(model, quantity, z, level, kModelStop, kModelSteps, modelA, modelB) && modelB > 0 &&
+        direction * (thetaAt(modelA, modelB) - theta0) > 0) {
+        a = modelA;
+        b = modelB;
+    }
+    const auto likelihood = [&shots](double a0, double b0) { return shots.AtPoint(a0, b0); };
+    if (!StepToTouching(likelihood, quantity, z, level, kTouchingStop, kTouchingNewtonSteps, a, b)) return kNaN;
+    const double theta = thetaAt(a, b);
+    return direction * (theta - theta0) > 0 ? theta : kNaN;
 }
 
 // A point inside the region of a level-like quantity (Mue or a quantile level)

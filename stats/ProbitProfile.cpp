@@ -243,65 +243,57 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
         b = 1 / sigmaGuess;
         a = -mueGuess / sigmaGuess;
     }
-    const auto evaluate = [&shots](double a0, double b0, double& l, double g[2], double h[3]) {
-        const Derivatives d = shots.AtPoint(a0, b0);
-        l = d.l;
-        g[0] = d.la;
-        g[1] = d.lb;
-        h[0] = d.laa;
-        h[1] = d.lab;
-        h[2] = d.lbb;
-    };
-    double l, g[2], h[3];
-    evaluate(a, b, l, g, h);
+    Derivatives d = shots.AtPoint(a, b);
     for (int iteration = 0; iteration < kMaximumNewtonSteps; ++iteration) {
-        const double det = h[0] * h[2] - h[1] * h[1];
-        const bool newton = h[0] < 0 && det > 0;
+        const double det = d.laa * d.lbb - d.lab * d.lab;
+        const bool newton = d.laa < 0 && det > 0;
         double da, db;
         if (newton) {
-            da = -(h[2] * g[0] - h[1] * g[1]) / det;
-            db = -(h[0] * g[1] - h[1] * g[0]) / det;
+            da = -(d.lbb * d.la - d.lab * d.lb) / det;
+            db = -(d.laa * d.lb - d.lab * d.la) / det;
         } else {  // no curvature to use: a gradient step
-            da = g[0];
-            db = g[1];
+            da = d.la;
+            db = d.lb;
         }
         // A Newton step this small leaves an error of the order of its square,
         // and l_max is flat there: take it and stop. Rounding may make it look
-        // like a loss, which must not start a search for a gain.
+        // like a loss, which must not start a search for a gain. l there is
+        // l + g.step / 2 but for the cube of the step, far below its
+        // rounding, so it needs no further sum.
         const double size = std::fabs(a) + std::fabs(b);
         if (newton && std::fabs(da) + std::fabs(db) <= 1e-7 * size && b + db > 0) {
             a += da;
             b += db;
-            evaluate(a, b, l, g, h);
+            d.l += 0.5 * (d.la * da + d.lb * db);
             break;
         }
         double scale = 1;
         while (b + scale * db <= 0) scale *= 0.5;
-        double lNext = -kInf, gNext[2], hNext[3];
+        Derivatives next;
+        next.l = -kInf;
         for (int halving = 0; halving < kStepHalvings; ++halving) {
-            evaluate(a + scale * da, b + scale * db, lNext, gNext, hNext);
-            if (lNext >= l) break;
+            next = shots.AtPoint(a + scale * da, b + scale * db);
+            if (next.l >= d.l) break;
             scale *= 0.5;
         }
         // No step gains, or one that gains nothing moved nowhere: the maximum.
-        if (!(lNext >= l)) break;
-        const bool gained = lNext > l;
+        if (!(next.l >= d.l)) break;
+        const bool gained = next.l > d.l;
         a += scale * da;
         b += scale * db;
-        l = lNext;
-        std::copy(gNext, gNext + 2, g);
-        std::copy(hNext, hNext + 3, h);
+        d = next;
         if (!gained) break;
     }
-    const double det = h[0] * h[2] - h[1] * h[1];
+    const double det = d.laa * d.lbb - d.lab * d.lab;
     m.kind = Maximum::Interior;
-    m.lmax = l;
+    m.lmax = d.l;
     m.a = a;
     m.b = b;
-    if (h[0] < 0 && det > 0) {
-        m.vaa = -h[2] / det;
-        m.vab = h[1] / det;
-        m.vbb = -h[0] / det;
+    m.at = d;
+    if (d.laa < 0 && det > 0) {
+        m.vaa = -d.lbb / det;
+        m.vab = d.lab / det;
+        m.vbb = -d.laa / det;
     } else {
         m.vaa = m.vbb = 1;
         m.vab = 0;
