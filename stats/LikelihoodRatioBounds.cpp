@@ -254,8 +254,18 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
     const auto model = [&m](double a0, double b0) { return CubicModelAt(m, a0, b0); };
     if (StepToTouching(model, quantity, z, level, kModelStop, kModelSteps, modelA, modelB) && modelB > 0 &&
         direction * (thetaAt(modelA, modelB) - theta0) > 0) {
-        a = modelA;
-        b = modelB;
+        // The model's point is trusted where the quadratic part still has
+        // the say: its distance from the maximum in the metric of minus the
+        // Hessian is within a factor 2 of the Wald point's, sqrt(q). Where the
+        // cubic term dominates, the model can put the end far off (the lower
+        // end of Sigma of a test that homed in tightly, say), and the Wald
+        // point was the better start in the series tried.
+        const double u = modelA - m.a, v = modelB - m.b;
+        const double distance = -(m.at.laa * u * u + 2 * m.at.lab * u * v + m.at.lbb * v * v);
+        if (distance <= 2 * q && distance >= 0.5 * q) {
+            a = modelA;
+            b = modelB;
+        }
     }
     const auto likelihood = [&shots](double a0, double b0) { return shots.AtPoint(a0, b0); };
     if (!StepToTouching(likelihood, quantity, z, level, kTouchingStop, kTouchingNewtonSteps, a, b)) return kNaN;
