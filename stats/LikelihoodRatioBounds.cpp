@@ -574,7 +574,7 @@ SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcome
     SignedRoots roots;
     const auto levelRoot = [&](Quantity quantity, double z, double level) {
         const double theta0 = series->ToStandard(level);
-        Profile profile(shots, quantity, z);
+        Profile profile(shots, quantity, z, &m);
         return SignedRoot(LevelSign(*series, z, theta0), m.lmax, profile(theta0).g);
     };
     roots.mue = levelRoot(Quantity::Mue, 0.0, mue);
@@ -588,7 +588,7 @@ SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcome
         const double estimate = -numeric::Log(m.b);
         sigmaSign = estimate > logSigma0 ? 1.0 : estimate < logSigma0 ? -1.0 : 0.0;
     }
-    Profile sigmaProfile(shots, Quantity::LogSigma, 0.0);
+    Profile sigmaProfile(shots, Quantity::LogSigma, 0.0, &m);
     roots.sigma = SignedRoot(sigmaSign, m.lmax, sigmaProfile(logSigma0).g);
     return roots;
 }

@@ -179,6 +179,15 @@ ProfilePoint Profile::operator()(double theta) {
         case Quantity::QuantileAt: line = {z_, 0, -theta, 1}; break;
         case Quantity::LogSigma: line = {0, numeric::Exp(-theta), 1, 0}; lowerBounded = false; break;
     }
+    if (std::isnan(start_) && maximum_ != nullptr && maximum_->kind == Maximum::Interior) {
+        // The line is (A + t C, B + t D); the model l_max + (p - p_hat)' H (p - p_hat) / 2
+        // peaks along it where the direction (C, D) is H-orthogonal to p(t) - p_hat.
+        const Derivatives& h = maximum_->at;
+        const double ua = line.A - maximum_->a, ub = line.B - maximum_->b;
+        const double hdA = h.laa * line.C + h.lab * line.D, hdB = h.lab * line.C + h.lbb * line.D;
+        const double curvature = line.C * hdA + line.D * hdB;
+        if (curvature < 0) start_ = -(ua * hdA + ub * hdB) / curvature;
+    }
     const LineMax best = MaximiseAlongLine(shots_, line, lowerBounded, start_);
 
     if (std::isfinite(best.t)) start_ = best.t;

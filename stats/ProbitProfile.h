@@ -95,9 +95,14 @@ struct ProfilePoint {
 
 enum class Quantity { Mue, QuantileAt, LogSigma };
 
+struct Maximum;
+
 class Profile {
 public:
-    Profile(const Shots& shots, Quantity quantity, double z) : shots_(shots), quantity_(quantity), z_(z) {}
+    // With an interior maximum, the first maximisation starts where the
+    // quadratic model of the log-likelihood around it peaks along the line.
+    Profile(const Shots& shots, Quantity quantity, double z, const Maximum* maximum = nullptr)
+        : shots_(shots), quantity_(quantity), z_(z), maximum_(maximum) {}
 
     // The profile at theta, each call starting from the last maximiser.
     ProfilePoint operator()(double theta);
@@ -106,6 +111,7 @@ private:
     const Shots& shots_;
     Quantity quantity_;
     double z_;
+    const Maximum* maximum_;
     // The last maximiser, where the next maximisation starts.
     double start_ = std::numeric_limits<double>::quiet_NaN();
 };
