@@ -27,6 +27,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // with. (The only others to reach the cap were points far outside the region,
 // with f far below the level.)
 constexpr int kLineNewtonSteps = 200;
+// The relative size of a Newton step along a line that is taken without
+// summing again once the steps converge quadratically.
+constexpr double kLineStop = 1e-6;
 // Damped Newton steps in (a, b) to the maximum of the concave log-likelihood,
 // from the zone where the outcomes mix or the caller's fit. Every step gains;
 // once near the maximum they converge quadratically, and the series tried
@@ -73,6 +76,7 @@ LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounde
 
     double t = std::isfinite(start) && (!lowerBounded || start > 0) ? start : 1.0;
     LineSums sums = shots.Sum(line, t);
+    double stepBefore = kInf;
     for (int iteration = 0; iteration < kLineNewtonSteps; ++iteration) {
         if (sums.d1 > 0) lo = t;
         else if (sums.d1 < 0) hi = t;
@@ -82,12 +86,21 @@ LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounde
         // last bits of t are noise in the sum of the derivatives anyway.
         const double tolerance = 1e-11 * std::max(1.0, std::fabs(t));
         if (std::fabs(next - t) <= tolerance) break;
+        // Once Newton converges quadratically (a step at most a hundredth of
+        // the one before), a step this small is left with an error in f of
+        // the order of its cube relative to t, 1e-18: f there is f + f' step / 2,
+        // and the sums need not be taken again.
+        const double step = std::fabs(next - t);
+        if (next > lo && next < hi && step <= kLineStop * std::max(1.0, std::fabs(t)) && step <= 0.01 * stepBefore) {
+            return {sums.f + 0.5 * sums.d1 * (next - t), next, sums};
+        }
         if (!(next > lo && next < hi)) {
             // Newton left the bracket: bisect it, or widen towards its open end.
             if (std::isfinite(lo) && std::isfinite(hi)) next = lo + (hi - lo) * 0.5;
             else if (std::isfinite(lo)) next = lo + 2 * std::max(1.0, std::fabs(lo));
             else next = hi - 2 * std::max(1.0, std::fabs(hi));
         }
+        stepBefore = std::fabs(next - t);
         t = next;
         sums = shots.Sum(line, t);
         if (std::isfinite(lo) && std::isfinite(hi) && hi - lo <= tolerance) break;
