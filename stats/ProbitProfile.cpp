@@ -35,6 +35,10 @@ constexpr double kLineStop = 1e-6;
 // once near the maximum they converge quadratically, and the series tried
 // needed at most a dozen: the cap is over ten times that.
 constexpr int kMaximumNewtonSteps = 200;
+// The relative size of the last of those steps, taken without summing again.
+// The fit of the engine, where they mostly start, lies within 4e-7 of the
+// maximum in the tests tried.
+constexpr double kMaximumStop = 1e-5;
 // Halvings of one such step until it gains. A step that gains nothing even at
 // 2^-40 (1e-12) of its length points nowhere l can resolve from its rounding:
 // the point is taken as the maximum, as a step under the 1e-7 of the Newton
@@ -277,17 +281,28 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
             da = d.la;
             db = d.lb;
         }
-        // A Newton step this small leaves an error of the order of its square,
-        // and l_max is flat there: take it and stop. Rounding may make it look
-        // like a loss, which must not start a search for a gain. l there is
-        // l + g.step / 2 but for the cube of the step, far below its
+        // A Newton step this small, with Chebyshev's correction for the third
+        // derivatives, leaves an error of the order of its cube, and l_max is
+        // flat there: take it and stop. Rounding may make it look like a loss,
+        // which must not start a search for a gain. l there is the cubic
+        // model's but for the fourth power of the step, far below its
         // rounding, so it needs no further sum.
         const double size = std::fabs(a) + std::fabs(b);
-        if (newton && std::fabs(da) + std::fabs(db) <= 1e-7 * size && b + db > 0) {
-            a += da;
-            b += db;
-            d.l += 0.5 * (d.la * da + d.lb * db);
-            break;
+        if (newton && std::fabs(da) + std::fabs(db) <= kMaximumStop * size) {
+            // Half the gradient of the cubic term along (da, db).
+            const double ta = 0.5 * (d.laaa * da * da + 2 * d.laab * da * db + d.labb * db * db);
+            const double tb = 0.5 * (d.laab * da * da + 2 * d.labb * da * db + d.lbbb * db * db);
+            const double stepA = da - (d.lbb * ta - d.lab * tb) / det;
+            const double stepB = db - (d.laa * tb - d.lab * ta) / det;
+            if (b + stepB > 0) {
+                a += stepA;
+                b += stepB;
+                d.l += (d.la * stepA + d.lb * stepB) +
+                       0.5 * (d.laa * stepA * stepA + 2 * d.lab * stepA * stepB + d.lbb * stepB * stepB) +
+                       (d.laaa * stepA * stepA * stepA + 3 * d.laab * stepA * stepA * stepB +
+                        3 * d.labb * stepA * stepB * stepB + d.lbbb * stepB * stepB * stepB) / 6;
+                break;
+            }
         }
         double scale = 1;
         while (b + scale * db <= 0) scale *= 0.5;

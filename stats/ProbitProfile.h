@@ -123,7 +123,7 @@ struct Maximum {
     double a, b;         // Interior: the maximiser
     double vaa, vab, vbb;  // Interior: inverse of minus the Hessian there
     // Interior: the derivatives of the log-likelihood there (from at most a
-    // step of 1e-7 of (a, b) away), for models of it around the maximum.
+    // step of 1e-5 of (a, b) away), for models of it around the maximum.
     Derivatives at;
 };
 
