@@ -132,50 +132,72 @@ Shots::Shots(const double* levels, const bool* response, int count) : count_(cou
     }
 }
 
+// The normal functions of a block of shots are taken first and summed after,
+// so that the sums stay in registers rather than being saved around every
+// call; the terms are added in the same order either way.
+constexpr std::size_t kBlock = 64;
+
 LineSums Shots::Sum(const Line& line, double t) const {
     LineSums sums;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double beta = s[i] * (line.C + line.D * x[i]);
-        const double eta = s[i] * ((line.A + line.B * x[i]) + t * (line.C + line.D * x[i]));
-        const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
-        const double lambda = logPhi.derivative;
-        // d^2/du^2 log Phi(u) = -lambda (u + lambda), which lies in [-1, 0];
-        // far in the lower tail u + lambda cancels, so keep it in range.
-        const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
-        const double weightedLambda = w[i] * lambda;
-        sums.f += w[i] * logPhi.logCdf;
-        sums.d1 += beta * weightedLambda;
-        sums.d2 += beta * beta * (w[i] * curvature);
-        sums.lambdaS += weightedLambda * s[i];
-        sums.lambdaSX += weightedLambda * s[i] * x[i];
+    double eta[kBlock];
+    numeric::LogCdfAndDerivative logPhi[kBlock];
+    for (std::size_t first = 0; first < x.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, x.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            eta[k] = s[i] * ((line.A + line.B * x[i]) + t * (line.C + line.D * x[i]));
+            logPhi[k] = numeric::LogNormalCdfWithDerivative(eta[k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            const double beta = s[i] * (line.C + line.D * x[i]);
+            const double lambda = logPhi[k].derivative;
+            // d^2/du^2 log Phi(u) = -lambda (u + lambda), which lies in [-1, 0];
+            // far in the lower tail u + lambda cancels, so keep it in range.
+            const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta[k] + lambda)));
+            const double weightedLambda = w[i] * lambda;
+            sums.f += w[i] * logPhi[k].logCdf;
+            sums.d1 += beta * weightedLambda;
+            sums.d2 += beta * beta * (w[i] * curvature);
+            sums.lambdaS += weightedLambda * s[i];
+            sums.lambdaSX += weightedLambda * s[i] * x[i];
+        }
     }
     return sums;
 }
 
 Derivatives Shots::AtPoint(double a, double b) const {
     Derivatives d;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double eta = s[i] * (a + b * x[i]);
-        const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
-        const double ratio = logPhi.derivative;
-        const double lambda = w[i] * (s[i] * ratio);
-        const double shift = eta + ratio;
-        const double curvature = w[i] * std::min(0.0, std::max(-1.0, -ratio * shift));
-        // d^3/du^3 log Phi(u) = lambda ((u + lambda) (u + 2 lambda) - 1) >= 0:
-        // the curvature rises from -1 to 0. It cancels far in the lower tail,
-        // where only the Newton steps that use it feel the rounding.
-        const double third = w[i] * s[i] * std::max(0.0, ratio * (shift * (shift + ratio) - 1));
-        const double x2 = x[i] * x[i];
-        d.l += w[i] * logPhi.logCdf;
-        d.la += lambda;
-        d.lb += x[i] * lambda;
-        d.laa += curvature;
-        d.lab += x[i] * curvature;
-        d.lbb += x2 * curvature;
-        d.laaa += third;
-        d.laab += x[i] * third;
-        d.labb += x2 * third;
-        d.lbbb += x2 * x[i] * third;
+    double eta[kBlock];
+    numeric::LogCdfAndDerivative logPhi[kBlock];
+    for (std::size_t first = 0; first < x.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, x.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            eta[k] = s[first + k] * (a + b * x[first + k]);
+            logPhi[k] = numeric::LogNormalCdfWithDerivative(eta[k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            const double ratio = logPhi[k].derivative;
+            const double lambda = w[i] * (s[i] * ratio);
+            const double shift = eta[k] + ratio;
+            const double curvature = w[i] * std::min(0.0, std::max(-1.0, -ratio * shift));
+            // d^3/du^3 log Phi(u) = lambda ((u + lambda) (u + 2 lambda) - 1) >= 0:
+            // the curvature rises from -1 to 0. It cancels far in the lower tail,
+            // where only the Newton steps that use it feel the rounding.
+            const double third = w[i] * s[i] * std::max(0.0, ratio * (shift * (shift + ratio) - 1));
+            const double x2 = x[i] * x[i];
+            d.l += w[i] * logPhi[k].logCdf;
+            d.la += lambda;
+            d.lb += x[i] * lambda;
+            d.laa += curvature;
+            d.lab += x[i] * curvature;
+            d.lbb += x2 * curvature;
+            d.laaa += third;
+            d.laab += x[i] * third;
+            d.labb += x2 * third;
+            d.lbbb += x2 * x[i] * third;
+        }
     }
     return d;
 }
