@@ -5,8 +5,9 @@
 // the same order, so both results are those functions' bit for bit; only the
 // pieces they share are computed once: Cody's central term for |x| <= 0.674,
 // the upper tail Phi(-x) for x > 0.674, the scaled tail c(y)/d(y) or the far
-// term for y = -x > 0.674. That saves one rational function and, in the upper
-// tail, one exponential per call.
+// term for y = -x > 0.674, and in the upper tail the factor exp(-x^2 / 2) of
+// both Phi(-x) and phi(x). That saves one rational function and, in the upper
+// tail, two exponentials per call.
 #include <cmath>
 
 #include "ElementaryFunctions.h"
@@ -23,17 +24,20 @@ LogCdfAndDerivative LogNormalCdfWithDerivative(double x) {
     if (x >= -cody::thrsh) {
         // LogNormalCdf: log1p(-Phi(-x)) for x >= 0, else log(Phi(x));
         // NormalCdfLogDerivative: phi(x) / Phi(x).
-        double cdf, logCdf;
         if (x <= cody::thrsh) {
             const double central = detail::CentralTerm(x);  // the term of -x is its negative, exactly
-            cdf = 0.5 + central;
-            logCdf = x >= 0 ? Log1p(-(0.5 - central)) : Log(cdf);
-        } else {
-            const double tail = detail::UpperTail(x);
-            cdf = 1.0 - tail;
-            logCdf = Log1p(-tail);
+            const double cdf = 0.5 + central;
+            return {x >= 0 ? Log1p(-(0.5 - central)) : Log(cdf), NormalDensity(x) / cdf};
         }
-        return {logCdf, NormalDensity(x) / cdf};
+        // The tail and the density share exp(-x^2 / 2).
+        if (!(x < 40.0)) {
+            return {-0.0, 0.0};  // Phi(-x) and phi(x) are far below the smallest subnormal
+        }
+        const detail::HalfSquareExp e = detail::ExpMinusHalfSquare(x);
+        const detail::ScaledTail scaled = detail::UpperTailScaled(x);
+        const double tail = detail::TimesHalfSquareExp(e, scaled.s, scaled.sLow);
+        const double density = detail::TimesHalfSquareExp(e, kOneOverSqrtTwoPi, kOneOverSqrtTwoPiLow);
+        return {Log1p(-tail), density / (1.0 - tail)};
     }
     const double y = -x;
     const double halfSquare = (0.5 * y) * y;

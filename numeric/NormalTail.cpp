@@ -66,24 +66,33 @@ double FarTailTerm(double y) {
     return z * (xnum + p[4]) / (xden + q[4]);
 }
 
-double ExpMinusHalfSquareTimes(double y, double s, double sLow) {
-    if (!(y < 40.0)) {
-        return 0.0;  // exp(-800) is far below the smallest subnormal
-    }
+HalfSquareExp ExpMinusHalfSquare(double y) {
     const double split = 134217729.0 * y;  // 2^27 + 1
     const double high = split - (split - y);
     const double low = y - high;
     const double square = y * y;
     const double error = ((high * high - square) + 2.0 * high * low) + low * low;
-    return Exp(-0.5 * square) * (s + (sLow - s * (0.5 * error)));
+    return {Exp(-0.5 * square), 0.5 * error};
+}
+
+double ExpMinusHalfSquareTimes(double y, double s, double sLow) {
+    if (!(y < 40.0)) {
+        return 0.0;  // exp(-800) is far below the smallest subnormal
+    }
+    return TimesHalfSquareExp(ExpMinusHalfSquare(y), s, sLow);
+}
+
+ScaledTail UpperTailScaled(double y) {
+    if (y <= cody::sqrt32) {
+        return {MiddleScaledTail(y), 0.0};
+    }
+    // 1/sqrt(2 pi) carried as kOneOverSqrtTwoPi + kOneOverSqrtTwoPiLow
+    return {(kOneOverSqrtTwoPi - FarTailTerm(y)) / y, kOneOverSqrtTwoPiLow / y};
 }
 
 double UpperTail(double y) {
-    if (y <= cody::sqrt32) {
-        return ExpMinusHalfSquareTimes(y, MiddleScaledTail(y), 0.0);
-    }
-    // 1/sqrt(2 pi) carried as kOneOverSqrtTwoPi + kOneOverSqrtTwoPiLow
-    return ExpMinusHalfSquareTimes(y, (kOneOverSqrtTwoPi - FarTailTerm(y)) / y, kOneOverSqrtTwoPiLow / y);
+    const ScaledTail scaled = UpperTailScaled(y);
+    return ExpMinusHalfSquareTimes(y, scaled.s, scaled.sLow);
 }
 
 }  // namespace detail

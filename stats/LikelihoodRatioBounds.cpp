@@ -64,11 +64,28 @@ constexpr int kStepOutSteps = 2000;
 // wider than |theta| only when the start lay far out: from kFarStandIn that
 // adds 2 log2(1e6) = 40 steps. The series tried needed at most 44.
 constexpr int kEndRefineSteps = 200;
-// Newton steps on the two equations of a touching end from the Wald
-// ellipse. From that start they converge quadratically, in the series tried
-// within 27 steps; when they have not by this cap the end is searched along
-// the profile instead, so the cap costs time, never a result.
+// Steps on the two equations of a touching end from the Wald ellipse. From
+// that start plain Newton steps needed at most 27 in the series tried; from
+// the cubic model's start, with Chebyshev's correction and the model's point
+// around each, two in most; when they have not converged by
+// this cap the end is searched along the profile instead, so the cap costs
+// time, never a result.
 constexpr int kTouchingNewtonSteps = 40;
+// The relative size of a full step on a touching end after which it stops:
+// the steps converge cubically, so what is left is of the order of its cube.
+// Measured on 4100 simulated tests of 8 to 500 shots against the ends found
+// with steps to rounding: within 1e-11 of them relatively (stopping after
+// plain Newton steps of 1e-5 left up to 2e-9).
+constexpr double kTouchingStop = 1e-4;
+// The same after a step to the touching point of the cubic model around the
+// last point, which leaves the fourth power of its size: on those tests within
+// 1e-11 too at 1e-3 (3e-11 at 3e-3).
+constexpr double kTouchingModelStop = 1e-3;
+// Steps to the touching point of a cubic model of the log-likelihood (around
+// the maximum, or the last point of a touching end): they cost no normal
+// function, so they go on to far below the model's own error.
+constexpr int kModelSteps = 20;
+constexpr double kModelStop = 1e-12;
 
 // The end of {theta : g(theta) >= level} in direction (+1 or -1) from inside,
 // where g(inside) >= level. firstStep is the first distance to try; far is
@@ -131,12 +148,107 @@ double WaldError(const Maximum& m, double fa, double fb) {
     return v > 0 ? std::sqrt(v) : 1.0;
 }
 
+// The log-likelihood's cubic Taylor model around (ca, cb), where it and its
+// derivatives are c, with its derivatives at (a, b): no normal function, so
+// steps on it cost next to nothing.
+Derivatives CubicModelAt(double ca, double cb, const Derivatives& c, double a, double b) {
+    const double u = a - ca, v = b - cb;
+    Derivatives d;
+    d.laa = c.laa + c.laaa * u + c.laab * v;
+    d.lab = c.lab + c.laab * u + c.labb * v;
+    d.lbb = c.lbb + c.labb * u + c.lbbb * v;
+    d.la = c.la + c.laa * u + c.lab * v + 0.5 * (c.laaa * u * u + 2 * c.laab * u * v + c.labb * v * v);
+    d.lb = c.lb + c.lab * u + c.lbb * v + 0.5 * (c.laab * u * u + 2 * c.labb * u * v + c.lbbb * v * v);
+    d.l = c.l + (c.la * u + c.lb * v) + 0.5 * (c.laa * u * u + 2 * c.lab * u * v + c.lbb * v * v) +
+          (c.laaa * u * u * u + 3 * c.laab * u * u * v + 3 * c.labb * u * v * v + c.lbbb * v * v * v) / 6;
+    d.laaa = c.laaa;
+    d.laab = c.laab;
+    d.labb = c.labb;
+    d.lbbb = c.lbbb;
+    return d;
+}
+
+// One step at (a, b), where l and its derivatives are d, towards the point
+// where l = level and the line of constant theta touches the level set: a
+// Newton step on the two equations with Chebyshev's correction, shortened to
+// keep b positive. False when there is none.
+bool TouchingStep(const Derivatives& d, Quantity quantity, double z, double level, double a, double b, double& da,
+                  double& db) {
+    // The two equations F = (l - level, f2) with their first and second
+    // derivatives in (a, b).
+    const double f1 = d.l - level;
+    double f2, f2a, f2b, f2aa, f2ab, f2bb;
+    if (quantity == Quantity::LogSigma) {
+        f2 = d.la;
+        f2a = d.laa;
+        f2b = d.lab;
+        f2aa = d.laaa;
+        f2ab = d.laab;
+        f2bb = d.labb;
+    } else {
+        const double az = a - z;
+        f2 = az * d.la + b * d.lb;
+        f2a = d.la + az * d.laa + b * d.lab;
+        f2b = az * d.lab + d.lb + b * d.lbb;
+        f2aa = 2 * d.laa + az * d.laaa + b * d.laab;
+        f2ab = 2 * d.lab + az * d.laab + b * d.labb;
+        f2bb = 2 * d.lbb + az * d.labb + b * d.lbbb;
+    }
+    const double det = d.la * f2b - d.lb * f2a;
+    if (!(det != 0) || !std::isfinite(det)) return false;
+    const auto solve = [&](double r1, double r2, double& x1, double& x2) {  // J (x1, x2) = -(r1, r2)
+        x1 = -(r1 * f2b - d.lb * r2) / det;
+        x2 = -(d.la * r2 - r1 * f2a) / det;
+    };
+    solve(f1, f2, da, db);
+    // Chebyshev's correction for the curvature of F along the Newton step
+    // makes the steps converge cubically; far from the end, where it is not
+    // small beside the step, the plain Newton step is safer.
+    const double c1 = 0.5 * (d.laa * da * da + 2 * d.lab * da * db + d.lbb * db * db);
+    const double c2 = 0.5 * (f2aa * da * da + 2 * f2ab * da * db + f2bb * db * db);
+    double ca, cb;
+    solve(c1, c2, ca, cb);
+    if (std::fabs(ca) + std::fabs(cb) <= 0.5 * (std::fabs(da) + std::fabs(db))) {
+        da += ca;
+        db += cb;
+    }
+    double scale = 1;
+    while (b + scale * db <= 0 && scale > 1e-3) scale *= 0.5;
+    if (b + scale * db <= 0) return false;
+    da *= scale;
+    db *= scale;
+    return std::isfinite(da) && std::isfinite(db);
+}
+
+// The touching point of the cubic model around (ca, cb) with derivatives c,
+// stepped to from (a, b); false, (a, b) unchanged, when the steps do not
+// settle.
+bool TouchingOnModel(double ca, double cb, const Derivatives& c, Quantity quantity, double z, double level, double& a,
+                     double& b) {
+    double x = a, y = b;
+    for (int iteration = 0; iteration < kModelSteps; ++iteration) {
+        double dx, dy;
+        if (!TouchingStep(CubicModelAt(ca, cb, c, x, y), quantity, z, level, x, y, dx, dy)) return false;
+        x += dx;
+        y += dy;
+        if (std::fabs(dx) + std::fabs(dy) <= kModelStop * (std::fabs(x) + std::fabs(y))) {
+            a = x;
+            b = y;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The end of a region found directly (Venzon and Moolgavkar, 1988): the point
 // (a, b) on the boundary l = level at which the line of constant theta touches
-// it, where the gradient of l is parallel to that of theta. Newton steps on
-// the two equations start from the end of the Wald ellipse. Returns NaN when
-// they do not settle on the wanted side; the caller then steps out along the
-// profile instead.
+// it, where the gradient of l is parallel to that of theta. The steps start
+// from that point of the cubic model of l around the maximum, or where the
+// model has none near, from the end of the Wald ellipse; each goes to that
+// point of the cubic model around where it stands, or where that is far from
+// the Newton step, takes the step (TouchingStep). Returns NaN
+// when they do not settle on the wanted side; the caller then steps out along
+// the profile instead.
 double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, double z, int direction, double level,
                    double q) {
     // theta and its gradient at the maximum, to aim the start.
@@ -150,45 +262,55 @@ double TouchingEnd(const Shots& shots, const Maximum& m, Quantity quantity, doub
         ta = -1 / m.b;
         tb = -(z - m.a) / (m.b * m.b);
     }
+    const auto thetaAt = [&](double a, double b) { return quantity == Quantity::LogSigma ? -numeric::Log(b) : (z - a) / b; };
     const double va = m.vaa * ta + m.vab * tb, vb = m.vab * ta + m.vbb * tb;
     const double spread = ta * va + tb * vb;
     if (!(spread > 0)) return kNaN;
     const double reach = direction * std::sqrt(q / spread);
     double a = m.a + reach * va, b = m.b + reach * vb;
     if (!(b > 0)) b = 0.5 * m.b;
-
-    for (int iteration = 0; iteration < kTouchingNewtonSteps; ++iteration) {
-        const Derivatives d = shots.AtPoint(a, b);
-        const double f1 = d.l - level;
-        double f2, f2a, f2b;
-        if (quantity == Quantity::LogSigma) {
-            f2 = d.la;
-            f2a = d.laa;
-            f2b = d.lab;
-        } else {
-            const double az = a - z;
-            f2 = az * d.la + b * d.lb;
-            f2a = d.la + az * d.laa + b * d.lab;
-            f2b = az * d.lab + d.lb + b * d.lbb;
-        }
-        const double det = d.la * f2b - d.lb * f2a;
-        if (!(det != 0) || !std::isfinite(det)) return kNaN;
-        const double da = -(f1 * f2b - d.lb * f2) / det;
-        const double db = -(d.la * f2 - f1 * f2a) / det;
-        double scale = 1;
-        while (b + scale * db <= 0 && scale > 1e-3) scale *= 0.5;
-        if (b + scale * db <= 0) return kNaN;
-        a += scale * da;
-        b += scale * db;
-        // Newton converges quadratically here: after a full step of relative
-        // size 1e-5 what is left is of the order of its square, far below the
-        // digits an end is quoted with.
-        if (scale == 1 && std::fabs(da) + std::fabs(db) <= 1e-5 * (std::fabs(a) + std::fabs(b))) {
-            const double theta = quantity == Quantity::LogSigma ? -numeric::Log(b) : (z - a) / b;
-            return direction * (theta - theta0) > 0 ? theta : kNaN;
+    double modelA = a, modelB = b;
+    Derivatives atMaximum = m.at;  // the gradient there is 0 but for rounding
+    atMaximum.l = m.lmax;
+    atMaximum.la = atMaximum.lb = 0;
+    if (TouchingOnModel(m.a, m.b, atMaximum, quantity, z, level, modelA, modelB) &&
+        direction * (thetaAt(modelA, modelB) - theta0) > 0) {
+        // The model's point is trusted where the quadratic part still has
+        // the say: its distance from the maximum in the metric of minus the
+        // Hessian is within a factor 2 of the Wald point's, sqrt(q). Where the
+        // cubic term dominates, the model can put the end far off (the lower
+        // end of Sigma of a test that homed in tightly, say), and the Wald
+        // point was the better start in the series tried.
+        const double u = modelA - m.a, v = modelB - m.b;
+        const double distance = -(m.at.laa * u * u + 2 * m.at.lab * u * v + m.at.lbb * v * v);
+        if (distance <= 2 * q && distance >= 0.5 * q) {
+            a = modelA;
+            b = modelB;
         }
     }
-    return kNaN;
+    bool converged = false;
+    for (int iteration = 0; iteration < kTouchingNewtonSteps && !converged; ++iteration) {
+        const Derivatives d = shots.AtPoint(a, b);
+        double da, db;
+        if (!TouchingStep(d, quantity, z, level, a, b, da, db)) return kNaN;
+        // The touching point of the cubic model around (a, b) is off by the
+        // fourth power of the distance, the step by its third: where the two
+        // agree to twice the step, the model's point is taken.
+        double modelA = a, modelB = b;
+        double stop = kTouchingStop;
+        if (TouchingOnModel(a, b, d, quantity, z, level, modelA, modelB) &&
+            std::fabs(modelA - a) + std::fabs(modelB - b) <= 2 * (std::fabs(da) + std::fabs(db))) {
+            da = modelA - a;
+            db = modelB - b;
+            stop = kTouchingModelStop;
+        }
+        a += da;
+        b += db;
+        converged = std::fabs(da) + std::fabs(db) <= stop * (std::fabs(a) + std::fabs(b));
+    }
+    if (!converged) return kNaN;
+    const double theta = thetaAt(a, b);
+    return direction * (theta - theta0) > 0 ? theta : kNaN;
 }
 
 // A point inside the region of a level-like quantity (Mue or a quantile level)
@@ -452,7 +574,7 @@ SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcome
     SignedRoots roots;
     const auto levelRoot = [&](Quantity quantity, double z, double level) {
         const double theta0 = series->ToStandard(level);
-        Profile profile(shots, quantity, z);
+        Profile profile(shots, quantity, z, &m);
         return SignedRoot(LevelSign(*series, z, theta0), m.lmax, profile(theta0).g);
     };
     roots.mue = levelRoot(Quantity::Mue, 0.0, mue);
@@ -466,7 +588,7 @@ SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcome
         const double estimate = -numeric::Log(m.b);
         sigmaSign = estimate > logSigma0 ? 1.0 : estimate < logSigma0 ? -1.0 : 0.0;
     }
-    Profile sigmaProfile(shots, Quantity::LogSigma, 0.0);
+    Profile sigmaProfile(shots, Quantity::LogSigma, 0.0, &m);
     roots.sigma = SignedRoot(sigmaSign, m.lmax, sigmaProfile(logSigma0).g);
     return roots;
 }

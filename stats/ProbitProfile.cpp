@@ -27,11 +27,18 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // with. (The only others to reach the cap were points far outside the region,
 // with f far below the level.)
 constexpr int kLineNewtonSteps = 200;
+// The relative size of a Newton step along a line that is taken without
+// summing again once the steps converge quadratically.
+constexpr double kLineStop = 1e-6;
 // Damped Newton steps in (a, b) to the maximum of the concave log-likelihood,
 // from the zone where the outcomes mix or the caller's fit. Every step gains;
 // once near the maximum they converge quadratically, and the series tried
 // needed at most a dozen: the cap is over ten times that.
 constexpr int kMaximumNewtonSteps = 200;
+// The relative size of the last of those steps, taken without summing again.
+// The fit of the engine, where they mostly start, lies within 4e-7 of the
+// maximum in the tests tried.
+constexpr double kMaximumStop = 1e-5;
 // Halvings of one such step until it gains. A step that gains nothing even at
 // 2^-40 (1e-12) of its length points nowhere l can resolve from its rounding:
 // the point is taken as the maximum, as a step under the 1e-7 of the Newton
@@ -73,6 +80,7 @@ LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounde
 
     double t = std::isfinite(start) && (!lowerBounded || start > 0) ? start : 1.0;
     LineSums sums = shots.Sum(line, t);
+    double stepBefore = kInf;
     for (int iteration = 0; iteration < kLineNewtonSteps; ++iteration) {
         if (sums.d1 > 0) lo = t;
         else if (sums.d1 < 0) hi = t;
@@ -82,12 +90,21 @@ LineMax MaximiseAlongLine(const Shots& shots, const Line& line, bool lowerBounde
         // last bits of t are noise in the sum of the derivatives anyway.
         const double tolerance = 1e-11 * std::max(1.0, std::fabs(t));
         if (std::fabs(next - t) <= tolerance) break;
+        // Once Newton converges quadratically (a step at most a hundredth of
+        // the one before), a step this small is left with an error in f of
+        // the order of its cube relative to t, 1e-18: f there is f + f' step / 2,
+        // and the sums need not be taken again.
+        const double step = std::fabs(next - t);
+        if (next > lo && next < hi && step <= kLineStop * std::max(1.0, std::fabs(t)) && step <= 0.01 * stepBefore) {
+            return {sums.f + 0.5 * sums.d1 * (next - t), next, sums};
+        }
         if (!(next > lo && next < hi)) {
             // Newton left the bracket: bisect it, or widen towards its open end.
             if (std::isfinite(lo) && std::isfinite(hi)) next = lo + (hi - lo) * 0.5;
             else if (std::isfinite(lo)) next = lo + 2 * std::max(1.0, std::fabs(lo));
             else next = hi - 2 * std::max(1.0, std::fabs(hi));
         }
+        stepBefore = std::fabs(next - t);
         t = next;
         sums = shots.Sum(line, t);
         if (std::isfinite(lo) && std::isfinite(hi) && hi - lo <= tolerance) break;
@@ -115,40 +132,72 @@ Shots::Shots(const double* levels, const bool* response, int count) : count_(cou
     }
 }
 
+// The normal functions of a block of shots are taken first and summed after,
+// so that the sums stay in registers rather than being saved around every
+// call; the terms are added in the same order either way.
+constexpr std::size_t kBlock = 64;
+
 LineSums Shots::Sum(const Line& line, double t) const {
     LineSums sums;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double beta = s[i] * (line.C + line.D * x[i]);
-        const double eta = s[i] * ((line.A + line.B * x[i]) + t * (line.C + line.D * x[i]));
-        const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
-        const double lambda = logPhi.derivative;
-        // d^2/du^2 log Phi(u) = -lambda (u + lambda), which lies in [-1, 0];
-        // far in the lower tail u + lambda cancels, so keep it in range.
-        const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta + lambda)));
-        const double weightedLambda = w[i] * lambda;
-        sums.f += w[i] * logPhi.logCdf;
-        sums.d1 += beta * weightedLambda;
-        sums.d2 += beta * beta * (w[i] * curvature);
-        sums.lambdaS += weightedLambda * s[i];
-        sums.lambdaSX += weightedLambda * s[i] * x[i];
+    double eta[kBlock];
+    numeric::LogCdfAndDerivative logPhi[kBlock];
+    for (std::size_t first = 0; first < x.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, x.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            eta[k] = s[i] * ((line.A + line.B * x[i]) + t * (line.C + line.D * x[i]));
+            logPhi[k] = numeric::LogNormalCdfWithDerivative(eta[k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            const double beta = s[i] * (line.C + line.D * x[i]);
+            const double lambda = logPhi[k].derivative;
+            // d^2/du^2 log Phi(u) = -lambda (u + lambda), which lies in [-1, 0];
+            // far in the lower tail u + lambda cancels, so keep it in range.
+            const double curvature = std::min(0.0, std::max(-1.0, -lambda * (eta[k] + lambda)));
+            const double weightedLambda = w[i] * lambda;
+            sums.f += w[i] * logPhi[k].logCdf;
+            sums.d1 += beta * weightedLambda;
+            sums.d2 += beta * beta * (w[i] * curvature);
+            sums.lambdaS += weightedLambda * s[i];
+            sums.lambdaSX += weightedLambda * s[i] * x[i];
+        }
     }
     return sums;
 }
 
 Derivatives Shots::AtPoint(double a, double b) const {
     Derivatives d;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double eta = s[i] * (a + b * x[i]);
-        const numeric::LogCdfAndDerivative logPhi = numeric::LogNormalCdfWithDerivative(eta);
-        const double lambda = w[i] * (s[i] * logPhi.derivative);
-        const double curvature =
-            w[i] * std::min(0.0, std::max(-1.0, -logPhi.derivative * (eta + logPhi.derivative)));
-        d.l += w[i] * logPhi.logCdf;
-        d.la += lambda;
-        d.lb += x[i] * lambda;
-        d.laa += curvature;
-        d.lab += x[i] * curvature;
-        d.lbb += x[i] * x[i] * curvature;
+    double eta[kBlock];
+    numeric::LogCdfAndDerivative logPhi[kBlock];
+    for (std::size_t first = 0; first < x.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, x.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            eta[k] = s[first + k] * (a + b * x[first + k]);
+            logPhi[k] = numeric::LogNormalCdfWithDerivative(eta[k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            const double ratio = logPhi[k].derivative;
+            const double lambda = w[i] * (s[i] * ratio);
+            const double shift = eta[k] + ratio;
+            const double curvature = w[i] * std::min(0.0, std::max(-1.0, -ratio * shift));
+            // d^3/du^3 log Phi(u) = lambda ((u + lambda) (u + 2 lambda) - 1) >= 0:
+            // the curvature rises from -1 to 0. It cancels far in the lower tail,
+            // where only the Newton steps that use it feel the rounding.
+            const double third = w[i] * s[i] * std::max(0.0, ratio * (shift * (shift + ratio) - 1));
+            const double x2 = x[i] * x[i];
+            d.l += w[i] * logPhi[k].logCdf;
+            d.la += lambda;
+            d.lb += x[i] * lambda;
+            d.laa += curvature;
+            d.lab += x[i] * curvature;
+            d.lbb += x2 * curvature;
+            d.laaa += third;
+            d.laab += x[i] * third;
+            d.labb += x2 * third;
+            d.lbbb += x2 * x[i] * third;
+        }
     }
     return d;
 }
@@ -168,6 +217,15 @@ ProfilePoint Profile::operator()(double theta) {
         case Quantity::Mue: line = {0, 0, -theta, 1}; break;
         case Quantity::QuantileAt: line = {z_, 0, -theta, 1}; break;
         case Quantity::LogSigma: line = {0, numeric::Exp(-theta), 1, 0}; lowerBounded = false; break;
+    }
+    if (std::isnan(start_) && maximum_ != nullptr && maximum_->kind == Maximum::Interior) {
+        // The line is (A + t C, B + t D); the model l_max + (p - p_hat)' H (p - p_hat) / 2
+        // peaks along it where the direction (C, D) is H-orthogonal to p(t) - p_hat.
+        const Derivatives& h = maximum_->at;
+        const double ua = line.A - maximum_->a, ub = line.B - maximum_->b;
+        const double hdA = h.laa * line.C + h.lab * line.D, hdB = h.lab * line.C + h.lbb * line.D;
+        const double curvature = line.C * hdA + line.D * hdB;
+        if (curvature < 0) start_ = -(ua * hdA + ub * hdB) / curvature;
     }
     const LineMax best = MaximiseAlongLine(shots_, line, lowerBounded, start_);
 
@@ -233,65 +291,68 @@ Maximum FindMaximum(const Shots& shots, bool overlap, double mueGuess, double si
         b = 1 / sigmaGuess;
         a = -mueGuess / sigmaGuess;
     }
-    const auto evaluate = [&shots](double a0, double b0, double& l, double g[2], double h[3]) {
-        const Derivatives d = shots.AtPoint(a0, b0);
-        l = d.l;
-        g[0] = d.la;
-        g[1] = d.lb;
-        h[0] = d.laa;
-        h[1] = d.lab;
-        h[2] = d.lbb;
-    };
-    double l, g[2], h[3];
-    evaluate(a, b, l, g, h);
+    Derivatives d = shots.AtPoint(a, b);
     for (int iteration = 0; iteration < kMaximumNewtonSteps; ++iteration) {
-        const double det = h[0] * h[2] - h[1] * h[1];
-        const bool newton = h[0] < 0 && det > 0;
+        const double det = d.laa * d.lbb - d.lab * d.lab;
+        const bool newton = d.laa < 0 && det > 0;
         double da, db;
         if (newton) {
-            da = -(h[2] * g[0] - h[1] * g[1]) / det;
-            db = -(h[0] * g[1] - h[1] * g[0]) / det;
+            da = -(d.lbb * d.la - d.lab * d.lb) / det;
+            db = -(d.laa * d.lb - d.lab * d.la) / det;
         } else {  // no curvature to use: a gradient step
-            da = g[0];
-            db = g[1];
+            da = d.la;
+            db = d.lb;
         }
-        // A Newton step this small leaves an error of the order of its square,
-        // and l_max is flat there: take it and stop. Rounding may make it look
-        // like a loss, which must not start a search for a gain.
+        // A Newton step this small, with Chebyshev's correction for the third
+        // derivatives, leaves an error of the order of its cube, and l_max is
+        // flat there: take it and stop. Rounding may make it look like a loss,
+        // which must not start a search for a gain. l there is the cubic
+        // model's but for the fourth power of the step, far below its
+        // rounding, so it needs no further sum.
         const double size = std::fabs(a) + std::fabs(b);
-        if (newton && std::fabs(da) + std::fabs(db) <= 1e-7 * size && b + db > 0) {
-            a += da;
-            b += db;
-            evaluate(a, b, l, g, h);
-            break;
+        if (newton && std::fabs(da) + std::fabs(db) <= kMaximumStop * size) {
+            // Half the gradient of the cubic term along (da, db).
+            const double ta = 0.5 * (d.laaa * da * da + 2 * d.laab * da * db + d.labb * db * db);
+            const double tb = 0.5 * (d.laab * da * da + 2 * d.labb * da * db + d.lbbb * db * db);
+            const double stepA = da - (d.lbb * ta - d.lab * tb) / det;
+            const double stepB = db - (d.laa * tb - d.lab * ta) / det;
+            if (b + stepB > 0) {
+                a += stepA;
+                b += stepB;
+                d.l += (d.la * stepA + d.lb * stepB) +
+                       0.5 * (d.laa * stepA * stepA + 2 * d.lab * stepA * stepB + d.lbb * stepB * stepB) +
+                       (d.laaa * stepA * stepA * stepA + 3 * d.laab * stepA * stepA * stepB +
+                        3 * d.labb * stepA * stepB * stepB + d.lbbb * stepB * stepB * stepB) / 6;
+                break;
+            }
         }
         double scale = 1;
         while (b + scale * db <= 0) scale *= 0.5;
-        double lNext = -kInf, gNext[2], hNext[3];
+        Derivatives next;
+        next.l = -kInf;
         for (int halving = 0; halving < kStepHalvings; ++halving) {
-            evaluate(a + scale * da, b + scale * db, lNext, gNext, hNext);
-            if (lNext >= l) break;
+            next = shots.AtPoint(a + scale * da, b + scale * db);
+            if (next.l >= d.l) break;
             scale *= 0.5;
         }
         // No step gains, or one that gains nothing moved nowhere: the maximum.
-        if (!(lNext >= l)) break;
-        const bool gained = lNext > l;
+        if (!(next.l >= d.l)) break;
+        const bool gained = next.l > d.l;
         a += scale * da;
         b += scale * db;
-        l = lNext;
-        std::copy(gNext, gNext + 2, g);
-        std::copy(hNext, hNext + 3, h);
+        d = next;
         if (!gained) break;
     }
-    const double det = h[0] * h[2] - h[1] * h[1];
+    const double det = d.laa * d.lbb - d.lab * d.lab;
     m.kind = Maximum::Interior;
-    m.lmax = l;
+    m.lmax = d.l;
     m.a = a;
     m.b = b;
-    if (h[0] < 0 && det > 0) {
-        m.vaa = -h[2] / det;
-        m.vab = h[1] / det;
-        m.vbb = -h[0] / det;
+    m.at = d;
+    if (d.laa < 0 && det > 0) {
+        m.vaa = -d.lbb / det;
+        m.vab = d.lab / det;
+        m.vbb = -d.laa / det;
     } else {
         m.vaa = m.vbb = 1;
         m.vab = 0;

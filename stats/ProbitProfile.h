@@ -44,9 +44,11 @@ struct LineSums {
     double lambdaSX = 0;  // sum of lambda_i s_i x_i
 };
 
-// The log-likelihood at (a, b) with its gradient and Hessian.
+// The log-likelihood at (a, b) with its gradient, Hessian and third
+// derivatives (those cost no further normal function).
 struct Derivatives {
     double l = 0, la = 0, lb = 0, laa = 0, lab = 0, lbb = 0;
+    double laaa = 0, laab = 0, labb = 0, lbbb = 0;
 };
 
 // The shots, grouped: one entry per distinct pair of standardised level and
@@ -93,9 +95,14 @@ struct ProfilePoint {
 
 enum class Quantity { Mue, QuantileAt, LogSigma };
 
+struct Maximum;
+
 class Profile {
 public:
-    Profile(const Shots& shots, Quantity quantity, double z) : shots_(shots), quantity_(quantity), z_(z) {}
+    // With an interior maximum, the first maximisation starts where the
+    // quadratic model of the log-likelihood around it peaks along the line.
+    Profile(const Shots& shots, Quantity quantity, double z, const Maximum* maximum = nullptr)
+        : shots_(shots), quantity_(quantity), z_(z), maximum_(maximum) {}
 
     // The profile at theta, each call starting from the last maximiser.
     ProfilePoint operator()(double theta);
@@ -104,6 +111,7 @@ private:
     const Shots& shots_;
     Quantity quantity_;
     double z_;
+    const Maximum* maximum_;
     // The last maximiser, where the next maximisation starts.
     double start_ = std::numeric_limits<double>::quiet_NaN();
 };
@@ -114,6 +122,9 @@ struct Maximum {
     double lmax;
     double a, b;         // Interior: the maximiser
     double vaa, vab, vbb;  // Interior: inverse of minus the Hessian there
+    // Interior: the derivatives of the log-likelihood there (from at most a
+    // step of 1e-5 of (a, b) away), for models of it around the maximum.
+    Derivatives at;
 };
 
 // The maximum, from the standardised shots, whether their outcomes overlap,
