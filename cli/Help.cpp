@@ -186,7 +186,7 @@ void PrintFilled(std::string text) {
         {"@NEXT_CAPACITY@", std::to_string(Vandrix::Capacity - 1)},
         {"@DEFAULT_RUNS@", std::to_string(stats::SimulationPlan().runs)},
         {"@DEFAULT_SEED@", std::to_string(SimulateOptions::kDefaultSeed)},
-        {"@MAX_REPLAYS@", std::to_string(kMaxReplays)},
+        {"@MAX_REPLAYS@", std::to_string(stats::kMaxReplays)},
         {"@DEFAULT_REPLAYS@", std::to_string(stats::kDefaultReplays)},
     };
     for (const auto& mark : marks) {

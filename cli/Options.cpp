@@ -9,6 +9,7 @@
 
 #include "TextNumber.h"
 #include "engine/PercentLevel.h"
+#include "stats/CalibratedBounds.h"
 
 namespace cli {
 namespace {
@@ -80,7 +81,7 @@ void AddFlag(CLI::App& command, const std::string& name, bool& value) {
 
 const CLI::Option* AddCalibratedOptions(CLI::App& command, bool& calibrated, std::int32_t& replays) {
     AddFlag(command, "--calibrated", calibrated);
-    return AddCountOption(command, "--replays", replays, 1, kMaxReplays);
+    return AddCountOption(command, "--replays", replays, 1, stats::kMaxReplays);
 }
 
 std::string CalibrationFault(bool calibrated, const std::vector<const CLI::Option*>& options) {

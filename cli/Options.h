@@ -51,10 +51,6 @@ void AddPlotOption(CLI::App& command, std::string& plot);
 // A flag such as --json: set when given, refused with a value.
 void AddFlag(CLI::App& command, const std::string& name, bool& value);
 
-// The most replays --replays takes: the calibration of a 500-shot series
-// with as many takes about a minute.
-constexpr std::int32_t kMaxReplays = 100000;
-
 // --calibrated and --replays R (1 to kMaxReplays): the calibrated bounds, from
 // R replays of the test. Returns --replays, for CalibrationFault.
 const CLI::Option* AddCalibratedOptions(CLI::App& command, bool& calibrated, std::int32_t& replays);

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Beyond this a call would run for hours on a long series, and the standard
-// errors are already far below the differences between methods.
-constexpr std::int32_t kMaxReplays = 100000;
-
 // The status, the six ends and their six errors, in argument order.
 struct Outputs {
     std::int32_t* status;
@@ -50,7 +46,7 @@ VANDMOD_API double VANDMOD_CALL BerechneKalibrierteGrenzen(
             return 0.0;
         }
         const std::int32_t replayCount = vandmod::ReadInt32(replays);
-        if (replayCount < 1 || replayCount > kMaxReplays) {
+        if (replayCount < 1 || replayCount > stats::kMaxReplays) {
             outputs.WriteBadInput();
             return 0.0;
         }

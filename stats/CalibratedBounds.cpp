@@ -102,7 +102,7 @@ std::vector<double> ReplayRoots(const ReplayFiring& fire, double mue, double sig
         // several points too wide at 20 shots, where many tests end without overlap.
         if (!OutcomesOverlap(replay.levels.data(), replay.outcomes.data(), n, responseValue)) continue;
         const SignedRoots r = ComputeSignedRoots(replay.levels.data(), replay.outcomes.data(), n, responseValue,
-                                                 probability, mue, sigma, mue, sigma);
+                                                 probability, mue, sigma, mue, sigma, 1u << root);
         const double value = RootOf(r, root);
         if (!std::isnan(value)) roots.push_back(value);
     }

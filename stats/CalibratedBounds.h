@@ -57,8 +57,13 @@ struct CalibratedBounds {
     std::int32_t replays = 0;   // replays fired per end; 0 where every cut-off is chi-square_1(C)
 };
 
-// The replays a caller gets without asking for a number.
-constexpr std::int32_t kDefaultReplays = 1000;
+// The replays per end a caller gets without asking for a number: a 30-shot
+// series is calibrated in well under a tenth of a second (tests/bench).
+constexpr std::int32_t kDefaultReplays = 600;
+// The most replays per end any of our callers takes: beyond, a call on a long
+// series would run for hours, and the Monte-Carlo errors are already far
+// below the differences between the kinds of bounds.
+constexpr std::int32_t kMaxReplays = 100000;
 
 // One replay of the test under the truth (mue, sigma), drawing from random.
 using ReplayFiring = std::function<series::Series(double mue, double sigma, RandomStream& random)>;

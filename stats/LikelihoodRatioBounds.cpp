@@ -561,7 +561,7 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
 
 SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
                                std::uint8_t responseValue, double probability, double mue, double sigma,
-                               double mueGuess, double sigmaGuess) {
+                               double mueGuess, double sigmaGuess, unsigned wanted) {
     const SignedRoots none = {kNaN, kNaN, kNaN, kNaN};
     if (!PercentInRange(probability) || !std::isfinite(mue) || !(sigma > 0) || !std::isfinite(sigma)) return none;
     const std::unique_ptr<StandardSeries> series =
@@ -571,15 +571,18 @@ SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcome
     const Maximum& m = series->maximum;
     const double zP = numeric::NormalQuantile(probability * 0.01);
 
-    SignedRoots roots;
+    SignedRoots roots = none;
     const auto levelRoot = [&](Quantity quantity, double z, double level) {
         const double theta0 = series->ToStandard(level);
         Profile profile(shots, quantity, z, &m);
         return SignedRoot(LevelSign(*series, z, theta0), m.lmax, profile(theta0).g);
     };
-    roots.mue = levelRoot(Quantity::Mue, 0.0, mue);
-    roots.quantileAtP = levelRoot(Quantity::QuantileAt, zP, mue + zP * sigma);
-    roots.quantileAtOneMinusP = levelRoot(Quantity::QuantileAt, -zP, mue - zP * sigma);
+    if (wanted & kRootOfMue) roots.mue = levelRoot(Quantity::Mue, 0.0, mue);
+    if (wanted & kRootOfQuantileAtP) roots.quantileAtP = levelRoot(Quantity::QuantileAt, zP, mue + zP * sigma);
+    if (wanted & kRootOfQuantileAtOneMinusP) {
+        roots.quantileAtOneMinusP = levelRoot(Quantity::QuantileAt, -zP, mue - zP * sigma);
+    }
+    if (!(wanted & kRootOfSigma)) return roots;
 
     // Without overlap the supremum is at Sigma 0, for the constant model at infinity.
     const double logSigma0 = numeric::Log(sigma / series->half);

@@ -107,10 +107,20 @@ struct SignedRoots {
     double quantileAtP;          // of x_P = Mue + z_P Sigma
     double quantileAtOneMinusP;  // of x_(1-P) = Mue - z_P Sigma
 };
+// Which roots to compute (the others are NaN): a replay that calibrates one
+// end needs one profile, not four.
+enum RootMask : unsigned {
+    kRootOfMue = 1,
+    kRootOfSigma = 2,
+    kRootOfQuantileAtP = 4,
+    kRootOfQuantileAtOneMinusP = 8,
+    kAllRoots = 15
+};
 SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
                                std::uint8_t responseValue, double probability, double mue, double sigma,
                                double mueGuess = std::numeric_limits<double>::quiet_NaN(),
-                               double sigmaGuess = std::numeric_limits<double>::quiet_NaN());
+                               double sigmaGuess = std::numeric_limits<double>::quiet_NaN(),
+                               unsigned wanted = kAllRoots);
 
 }  // namespace stats
 

@@ -24,10 +24,10 @@ inline constexpr int32_t kReplays = 200;
 inline constexpr int32_t kSeed = 20260101;
 
 // The six ends, then their six standard errors, in argument order.
-inline constexpr double kEnds[6] = {5.6521318091687478, 4.4699394393273097, 0.47051182797493768,
-                                    3.470630363169219, 9.4113809738505232, 1.4431563462291748};
-inline constexpr double kErrors[6] = {0.051454999468805607, 0.079968006140362036, 0.0096313946774529424,
-                                      0.49326364061788075, 0.69148897270576803, 0.45150560554253083};
+inline constexpr double kEnds[6] = {5.6521318091687336, 4.4699394393273151, 0.47051182797897623,
+                                    3.4706303631692186, 9.4113809738376535, 1.4431563462421781};
+inline constexpr double kErrors[6] = {0.051454999516291178, 0.079968006139902847, 0.009631394675989835,
+                                      0.49326364061787498, 0.69148897270173837, 0.45150560553665486};
 
 }  // namespace calibrated_reference
 

@@ -9,11 +9,11 @@
 
 #include "FuzzCall.h"
 #include "interface/VandMod.h"
+#include "stats/CalibratedBounds.h"
 
 namespace {
 
 constexpr std::int32_t kMaxCount = 500;
-constexpr std::int32_t kMaxReplays = 100000;
 constexpr std::int32_t kFuzzReplays = 4;
 constexpr int kPointers = 23;  // the 7 inputs, replays, seed, the status, 6 ends, 6 errors, polarity
 constexpr int kReplays = 7;
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t seed = head.Take<std::int32_t>();
     const std::size_t headSize = size - head.Left();
     const fuzz::Call call = fuzz::Decode(data + headSize, size - headSize);
-    const bool replaysInRange = replays >= 1 && replays <= kMaxReplays;
+    const bool replaysInRange = replays >= 1 && replays <= stats::kMaxReplays;
     if (replaysInRange) replays = 1 + (replays - 1) % kFuzzReplays;
     const fuzz::Series series = fuzz::SeriesFor(call, kMaxCount);
     fuzz::Arena arena(call.flags & fuzz::kUnaligned);
