@@ -141,17 +141,20 @@ typedef double(VANDMOD_CALL* BerechneLikelihoodGrenzenFn)(const double*, const u
 
 /* The likelihood-ratio bounds of BerechneLikelihoodGrenzen with each end's
  * cut-off calibrated for the test that was actually run, where the chi-square
- * cut-off holds only for a large one: the series is fitted, the whole test
- * (BerechneBelastung's rule, the same limits, polarity and number of shots) is
- * fired again *replays times under the fitted Mue and corrected Sigma, and each
- * end takes its cut-off from the replays' likelihood-ratio statistics at that
- * truth, so that it misses the truth at its share (1 - C) / 2 of the time.
+ * cut-off holds only for a large one: for each end the fit is held at the
+ * likelihood-ratio end, the whole test (BerechneBelastung's rule, the same
+ * limits, polarity and number of shots) is fired again *replays times under
+ * that truth, and the end takes its cut-off from the likelihood-ratio
+ * statistics of the replays that have an estimate, so that it misses the truth
+ * at its share (1 - C) / 2 of the time.
  * Inputs as for BerechneErgebnis; never asks the user anything.
  *
- *   replays                   how many replays, 1..100000; the time grows with
- *                             it and with the number of shots (about 0.05 ms
- *                             a replay of 30 shots, 0.6 ms of 500 shots: a
- *                             minute for 100000 replays of 500 shots)
+ *   replays                   how many replays per end, 1..100000 (600 is the
+ *                             default of the workbook function and the
+ *                             program); the time grows with it and with the
+ *                             number of shots: six ends of about 0.012 ms a
+ *                             replay of 30 shots, 0.17 ms of 500 shots, so
+ *                             under two minutes for 100000 replays of 500
  *   seed                      any value: the replays are drawn from streams
  *                             that this number names, so the same seed gives
  *                             the same bits on every build and every host
