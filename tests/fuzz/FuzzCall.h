@@ -258,6 +258,18 @@ private:
     std::uint16_t x87_;
 };
 
+// run(), under the call's host floating-point state where it has one, which
+// the export must hand back.
+template <typename Run>
+auto UnderHostState(const Call& call, Run run) -> decltype(run()) {
+    if (!(call.flags & kHostState)) return run();
+    const HostFloatingPoint host(call.mxcsr, call.x87);
+    host.Load();
+    const auto result = run();
+    Require(host.Restored(), "the host's floating-point state is handed back");
+    return result;
+}
+
 }  // namespace fuzz
 
 #endif

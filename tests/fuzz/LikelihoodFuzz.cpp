@@ -53,15 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::NullMasked(call, p, kPointers, [](int i) { return i < kStatus || i == kPolarity; });
 
     MarkUnwritten(p);
-    double returned;
-    if (call.flags & fuzz::kHostState) {
-        const fuzz::HostFloatingPoint host(call.mxcsr, call.x87);
-        host.Load();
-        returned = Run(p);
-        fuzz::Require(host.Restored(), "the host's floating-point state is handed back");
-    } else {
-        returned = Run(p);
-    }
+    const double returned = fuzz::UnderHostState(call, [&p] { return Run(p); });
 
     fuzz::Require(fuzz::SameBits(returned, 0.0), "returns 0.0");
     const bool badInput = nullInput || call.count < 0 || call.count > kMaxCount;
