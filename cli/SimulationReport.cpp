@@ -63,7 +63,9 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
     const char* const headings[stats::kKindCount] = {"asymptotic", "likelihood-ratio", "calibrated"};
     std::printf("\ncoverage: how often each bound holds the truth (runs with status ok, +- its standard "
                 "error; all runs)\n%-14s %8s  ", "bound", "nominal");
-    for (int k = 0; k < s.kinds; ++k) std::printf(" %-28s", headings[k]);
+    // Columns padded to line up, the last one not: no line ends in spaces.
+    const auto column = [&s](int k) { return k + 1 < s.kinds ? " %-28s" : " %s"; };
+    for (int k = 0; k < s.kinds; ++k) std::printf(column(k), headings[k]);
     std::printf("\n");
     for (int b = 0; b < stats::kBoundCount; ++b) {
         std::printf("%-14s %8s  ", stats::kBoundNames[b], Percent(s.nominal[b]).c_str());
@@ -71,7 +73,7 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
             char text[64];
             std::snprintf(text, sizeof text, "%s +- %s; %s", Percent(s.coverage[k][b]).c_str(),
                           Percent(s.standardError[k][b]).c_str(), Percent(s.coverageAllRuns[k][b]).c_str());
-            std::printf(" %-28s", text);
+            std::printf(column(k), text);
         }
         std::printf("\n");
     }
