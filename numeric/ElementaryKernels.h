@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "DoubleDouble.h"
 #include "ElementaryTables.h"
 
 namespace numeric {
@@ -80,9 +81,63 @@ bool ExpSecondStage(double x, double* result);
 // arguments in 100.
 constexpr double kLogFastStageError = 0x1.1p-62;
 constexpr double kLogFastRoundingFactor = 1 + 0x1p-7;
-FirstStage LogFastStage(double s, double t, int exponentOffset);
-FirstStage Log1pSmallFastStage(double x);
 inline bool LogFastStageDecides(const FirstStage& y) { return y.hi + y.lo * kLogFastRoundingFactor == y.hi; }
+
+// Log's reduction of s + t (Log.cpp): 2^exponentOffset (s + t) =
+// 2^exponent (m + tScaled), m in [0.707, 1.414) with the table index of its
+// upper bits.
+struct LogReduction {
+    int exponent;
+    int index;
+    double m;
+    double tScaled;  // exact: t is 0 or +-1 where s is large, and a multiple of 2^-60 otherwise
+};
+inline LogReduction LogReduce(double s, double t, int exponentOffset) {
+    const std::uint64_t bits = BitsOf(s);
+    const int index = static_cast<int>((bits >> 44) & 255);
+    // m/2 and e + 1 from the upper intervals, without a branch that random arguments would mispredict
+    const int halved = index >= kLogHalvingIndex;
+    const int exponent = static_cast<int>(bits >> 52) - 1023 + halved;
+    const double m = FromBits((bits & 0x000FFFFFFFFFFFFFu) | (static_cast<std::uint64_t>(1023 - halved) << 52));
+    const double tScaled = t == 0 ? 0.0 : ScaleByPowerOfTwo(t, -exponent);
+    return {exponent + exponentOffset, index, m, tScaled};
+}
+
+// head + headLow + log(1 + t + dt) for |t| < 2^-8, |dt| <= ulp(t)/2, where
+// head = 0 or |head| > 2^-7.5 and |headLow| is a few ulps of head at most.
+inline FirstStage LogFastSum(double head, double headLow, double t, double dt) {
+    constexpr double c3 = 1.0 / 3, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7;
+    const double t2 = t * t;
+    // Estrin's scheme for 1/3 - t/4 + ... - t^5/8
+    const double p = (c3 - 0.25 * t + t2 * (c5 + t * c6)) + (t2 * t2) * (c7 - 0.125 * t);
+    const DoubleDouble a = FastTwoSum(head, t);
+    const DoubleDouble b = FastTwoSum(a.hi, -0.5 * t2);
+    const double rest = b.lo + (((headLow + a.lo) + (dt - t * dt)) + (t2 * t) * p);
+    FirstStage y;
+    y.hi = b.hi + rest;
+    y.lo = rest - (y.hi - b.hi);
+    y.exponent = 0;
+    return y;
+}
+
+// Inline in Log and Log1p, as Exp's fast stage is in Exp: a call returning the
+// struct through memory would add its store and load to every result's latency.
+inline FirstStage LogFastStage(double s, double t, int exponentOffset) {
+    const LogReduction x = LogReduce(s, t, exponentOffset);
+    const double c = kLogInverse[x.index];
+    // m = mHigh + mLow, mHigh of 33 bits: mHigh c exact, mHigh c - 1 exact (Sterbenz)
+    const double mHigh = FromBits(BitsOf(x.m) & ~std::uint64_t{0xFFFFF});
+    const double rHigh = mHigh * c - 1.0;
+    const double rLow = (x.m - mHigh) * c + x.tScaled * c;
+    const double r = rHigh + rLow;
+    const double rRest = rLow - (r - rHigh);
+    const double e = x.exponent;
+    const DoubleEntry& logC = kLog[x.index];
+    // |e ln2| > 0.69 > |log c| unless e = 0
+    const DoubleDouble head = FastTwoSum(e * kLn2Hi, logC.hi);
+    return LogFastSum(head.hi, (head.lo + (e * kLn2Lo + logC.lo)), r, rRest);
+}
+inline FirstStage Log1pSmallFastStage(double x) { return LogFastSum(0.0, 0.0, x, 0.0); }
 
 // log(2^exponentOffset (s + t)) for a positive normal s and |t| <= ulp(s)/2:
 // Log(x) is (x, 0, 0), with a subnormal x scaled by 2^54 first; Log1p(x)

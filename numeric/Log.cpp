@@ -109,59 +109,6 @@ namespace detail {
 
 namespace {
 
-struct LogReduction {
-    int exponent;
-    int index;
-    double m;        // in [0.707, 1.414)
-    double tScaled;  // t 2^-exponent of s: the low part of the argument beside m
-};
-
-LogReduction ReduceArgument(double s, double t, int exponentOffset) {
-    const std::uint64_t bits = BitsOf(s);
-    const int index = static_cast<int>((bits >> 44) & 255);
-    // m/2 and e + 1 from the upper intervals, without a branch that random arguments would mispredict
-    const int halved = index >= kLogHalvingIndex;
-    const int exponent = static_cast<int>(bits >> 52) - 1023 + halved;
-    const double m = FromBits((bits & 0x000FFFFFFFFFFFFFu) | (static_cast<std::uint64_t>(1023 - halved) << 52));
-    // exact: t is 0 or +-1 where s is large, and a multiple of 2^-60 otherwise
-    const double tScaled = t == 0 ? 0.0 : ScaleByPowerOfTwo(t, -exponent);
-    return {exponent + exponentOffset, index, m, tScaled};
-}
-
-// head + headLow + log(1 + t + dt) for |t| < 2^-8, |dt| <= ulp(t)/2, where
-// head = 0 or |head| > 2^-7.5 and |headLow| is a few ulps of head at most.
-inline FirstStage FastSum(double head, double headLow, double t, double dt) {
-    constexpr double c3 = 1.0 / 3, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7;
-    const double t2 = t * t;
-    // Estrin's scheme for 1/3 - t/4 + ... - t^5/8
-    const double p = (c3 - 0.25 * t + t2 * (c5 + t * c6)) + (t2 * t2) * (c7 - 0.125 * t);
-    const DoubleDouble a = FastTwoSum(head, t);
-    const DoubleDouble b = FastTwoSum(a.hi, -0.5 * t2);
-    const double rest = b.lo + (((headLow + a.lo) + (dt - t * dt)) + (t2 * t) * p);
-    FirstStage y;
-    y.hi = b.hi + rest;
-    y.lo = rest - (y.hi - b.hi);
-    y.exponent = 0;
-    return y;
-}
-
-// Inlined into Log, as Exp's fast stage is into Exp.
-inline FirstStage FastStage(double s, double t, int exponentOffset) {
-    const LogReduction x = ReduceArgument(s, t, exponentOffset);
-    const double c = kLogInverse[x.index];
-    // m = mHigh + mLow, mHigh of 33 bits: mHigh c exact, mHigh c - 1 exact (Sterbenz)
-    const double mHigh = FromBits(BitsOf(x.m) & ~std::uint64_t{0xFFFFF});
-    const double rHigh = mHigh * c - 1.0;
-    const double rLow = (x.m - mHigh) * c + x.tScaled * c;
-    const double r = rHigh + rLow;
-    const double rRest = rLow - (r - rHigh);
-    const double e = x.exponent;
-    const DoubleEntry& logC = kLog[x.index];
-    // |e ln2| > 0.69 > |log c| unless e = 0
-    const DoubleDouble head = FastTwoSum(e * kLn2Hi, logC.hi);
-    return FastSum(head.hi, (head.lo + (e * kLn2Lo + logC.lo)), r, rRest);
-}
-
 DoubleDouble Log1pPolynomial(double r, double rLow) {
     constexpr double w5 = 1.0 / 5, w6 = -1.0 / 6, w7 = 1.0 / 7, w9 = 1.0 / 9, w10 = -1.0 / 10;
     const DoubleDouble square = TwoProduct(r, r);
@@ -198,12 +145,8 @@ Fixed FixedLog1p(const Fixed& r) {
 
 }  // namespace
 
-FirstStage LogFastStage(double s, double t, int exponentOffset) { return FastStage(s, t, exponentOffset); }
-
-FirstStage Log1pSmallFastStage(double x) { return FastSum(0.0, 0.0, x, 0.0); }
-
 FirstStage LogFirstStage(double s, double t, int exponentOffset) {
-    const LogReduction x = ReduceArgument(s, t, exponentOffset);
+    const LogReduction x = LogReduce(s, t, exponentOffset);
     const double c = kLogInverse[x.index];
     const DoubleDouble product = TwoProductShort(x.m, c);
     const DoubleDouble r = TwoSum(product.hi - 1.0, product.lo + x.tScaled * c);
@@ -226,7 +169,7 @@ bool LogRoundFirstStage(const FirstStage& y, double* result) {
 }
 
 bool LogSecondStage(double s, double t, int exponentOffset, double* result) {
-    const LogReduction x = ReduceArgument(s, t, exponentOffset);
+    const LogReduction x = LogReduce(s, t, exponentOffset);
     const Fixed c = FixedFromDouble(kLogInverse[x.index]);
     Fixed r = FixedSubtract(FixedMultiply(FixedFromDouble(x.m), c), FixedFromInt(1));
     if (x.tScaled != 0) {
@@ -267,7 +210,7 @@ double Log(double x) {
         x *= 0x1p54;
         offset = -54;
     }
-    const detail::FirstStage fast = detail::FastStage(x, 0, offset);
+    const detail::FirstStage fast = detail::LogFastStage(x, 0, offset);
     if (detail::LogFastStageDecides(fast)) {
         return fast.hi;
     }
