@@ -3,6 +3,7 @@
 #ifndef VANDMOD_NUMERIC_ELEMENTARY_KERNELS_H
 #define VANDMOD_NUMERIC_ELEMENTARY_KERNELS_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "DoubleDouble.h"
@@ -72,16 +73,22 @@ bool ExpRoundFirstStage(const FirstStage& y, double* result);
 // known worst cases), *result then the nearest rounding of the approximation.
 bool ExpSecondStage(double x, double* result);
 
-// Log's fast stage (Log.cpp): hi + lo (the sum exact, |lo| <= ulp(hi)/2)
+// Log's fast stage (Log.cpp): hi + lo (|lo| < 2^-16 |hi|, the sum not rounded)
 // within kLogFastStageError of log(2^exponentOffset (s + t)), relative, for the
 // arguments of LogFirstStage below; Log1pSmallFastStage the same for log(1 + x),
-// 2^-53 <= |x| < 2^-8. hi is the correctly rounded result when
-// LogFastStageDecides (the factor leaves 2^-7.01 of the half gap next to hi, at
-// least 2^-54 hi; the error takes at most 2^-7.9 of it); that decides about 99
+// 2^-53 <= |x| < 2^-8. LogRoundFastStage gives the correctly rounded result
+// when both ends of hi + lo +- kLogFastRoundingBound |hi| round alike (the bound
+// covers the error and the rounding of lo +- the bound); that decides more than 99
 // arguments in 100.
 constexpr double kLogFastStageError = 0x1.1p-62;
-constexpr double kLogFastRoundingFactor = 1 + 0x1p-7;
-inline bool LogFastStageDecides(const FirstStage& y) { return y.hi + y.lo * kLogFastRoundingFactor == y.hi; }
+constexpr double kLogFastRoundingBound = 0x1.2p-62;
+inline bool LogRoundFastStage(const FirstStage& y, double* result) {
+    const double d = kLogFastRoundingBound * std::fabs(y.hi);
+    const double up = y.hi + (y.lo + d);
+    const double down = y.hi + (y.lo - d);
+    *result = up;
+    return up == down;
+}
 
 // Log's reduction of s + t (Log.cpp): 2^exponentOffset (s + t) =
 // 2^exponent (m + tScaled), m in [0.707, 1.414) with the table index of its
@@ -112,12 +119,10 @@ inline FirstStage LogFastSum(double head, double headLow, double t, double dt) {
     const double p = (c3 - 0.25 * t + t2 * (c5 + t * c6)) + (t2 * t2) * (c7 - 0.125 * t);
     const DoubleDouble a = FastTwoSum(head, t);
     const DoubleDouble b = FastTwoSum(a.hi, -0.5 * t2);
+    // Left as b.hi + rest: the rounding test reads the pair as it is, a sum
+    // and a FastTwoSum sooner than from its rounded sum and that sum's error.
     const double rest = b.lo + (((headLow + a.lo) + (dt - t * dt)) + (t2 * t) * p);
-    FirstStage y;
-    y.hi = b.hi + rest;
-    y.lo = rest - (y.hi - b.hi);
-    y.exponent = 0;
-    return y;
+    return {b.hi, rest, 0};
 }
 
 // Inline in Log and Log1p, as Exp's fast stage is in Exp: a call returning the

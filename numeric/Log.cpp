@@ -25,8 +25,8 @@
 // where H = 0) and the low parts Hlow,
 //   log x ~ H + t - t^2/2  +  [Hlow + dt - t dt + t^3 P(t)],
 //   P(t) = 1/3 - t/4 + t^2/5 - t^3/6 + t^4/7 - t^5/8 (Estrin's scheme),
-// H + t - t^2/2 by two exact FastTwoSums, the bracket rounded and added by a
-// third: u + err exactly. Errors, absolute:
+// H + t - t^2/2 by two exact FastTwoSums into u + err, the bracket rounded and
+// added to err: hi = u, lo = err + bracket, not summed. Errors, absolute:
 //   t^2 rounded, in t^2/2                          2^-54 t^2
 //   t^3 P (1/3 and P's sums 3.4 ulp, t^3 2, the product 1)   2^-51.8 |t|^3
 //   truncation (t^9/9 / (1 - |t|))                 2^-3.16 |t|^9
@@ -40,11 +40,16 @@
 // below kLogFastStageError = 1.0625 2^-62 (2^-61.91). For Log1p the low part of
 // 1 + x, times 2^-e c, joins mLow c, rounded: < 2^-82 more in r, where log(1 + x)
 // is at least 2^-9 (c != 1 or e != 0 there); its small arguments x are t itself
-// (e = 0, c = 1, H = 0). Rounding test as Exp's (Exp.cpp): u is RN(log x) when
-// u + err (1 + 2^-7) rounds to u; then |err| <= h / ((1 + 2^-7) (1 - 2^-53)),
-// h the half gap from u toward err, at least 2^-54 |u|, and the error adds at
-// most 1.0625 2^-62 |u| (1 + 2^-52) <= 2^-7.91 h, less than the 2^-7.01 h the
-// factor leaves, so log x lies strictly inside u's rounding interval.
+// (e = 0, c = 1, H = 0). |lo| < 2^-16 |hi|: lo is at most ulp(u)/2 and
+// |t|^3/3 (1 + 2^-6) beside |hi| >= |t| (1 - 2^-9), or >= 2^-9 where |t| < 2^-8.9.
+// Rounding test as the first stage's (Ziv): with d = RN(kLogFastRoundingBound
+// |hi|), 1.125 2^-62 |hi|, log x is RN(hi + RN(lo + d)) when that equals
+// RN(hi + RN(lo - d)). The error is at most 1.0625 2^-62 |log x| <=
+// 1.0625 2^-62 (1 + 2^-15.9) |hi|, the roundings of d and lo +- d take at most
+// 2^-53 (|lo| + d) < 2^-69 |hi|: 1.0704 2^-62 |hi| in all, within d, so log x
+// lies between the two sums, and rounding is monotonic. The test reads lo + d
+// as soon as lo is there: two additions to the answer instead of the four
+// operations of rounding hi + lo first and testing the rounding error.
 //
 // First stage: log(1 + r) = r - r^2/2 + r^3/3 + r^4 W(r), W the Taylor
 // polynomial -1/4 + r/5 - ... - r^6/10 in doubles; r - r^2/2 and r^3/3 exact
@@ -88,9 +93,10 @@
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
 // Fast stage: largest relative error 2^-62.53 in 2,000,000 arguments of (0, 1],
-// [1, 1e6], 1 +- 2^(-53..-5) and positive bit patterns (bound 2^-61.91), 0.98 %
-// declined: 0.77 % on (0, 1] and [1, 1e6], 2.2 % next to 1, where the arguments
-// with few bits put log x within r^3/3 of a double or a midpoint. First stage:
+// [1, 1e6], 1 +- 2^(-53..-5) and positive bit patterns (bound 2^-61.91); its
+// rounding test declines 0.55 % of 200,000 of them: 0.34 % on (0, 1] and
+// [1, 1e6], 1.7 % next to 1, where the arguments with few bits put log x within
+// r^3/3 of a double or a midpoint. First stage:
 // largest relative error 2^-77.8 in 1,000,000 arguments (bound 2^-73). It
 // decides all but 199 of 2^27 random arguments of (0, 1] and [1, 1e6] (one in
 // 670,000); every hard case reaches the second stage past both.
@@ -210,11 +216,10 @@ double Log(double x) {
         x *= 0x1p54;
         offset = -54;
     }
-    const detail::FirstStage fast = detail::LogFastStage(x, 0, offset);
-    if (detail::LogFastStageDecides(fast)) {
-        return fast.hi;
-    }
     double result;
+    if (detail::LogRoundFastStage(detail::LogFastStage(x, 0, offset), &result)) {
+        return result;
+    }
     if (!detail::LogRoundFirstStage(detail::LogFirstStage(x, 0, offset), &result)) {
         detail::LogSecondStage(x, 0, offset, &result);
     }

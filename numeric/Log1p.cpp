@@ -31,7 +31,8 @@
 //     (500 near 0, 133 from the published ones of log: log1p(y - 1) = log y)
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
 // Fast stage: largest relative error 2^-62.51 in 500,000 arguments of
-// +-2^(-53..-8), [-1, 1] and 2^(-8..1024) (bound 2^-61.91), 0.78 % declined.
+// +-2^(-53..-8), [-1, 1] and 2^(-8..1024) (bound 2^-61.91); 0.32 % of 50,000
+// declined.
 // First stage: largest relative error 2^-77.5 for |x| < 2^-8, 2^-82 beyond, in
 // 1,000,000 arguments each (bound 2^-73); one random argument in 650,000 reaches
 // the second stage, every hard case does.
@@ -60,9 +61,8 @@ double Log1p(double x) {
     }
     double result;
     if (size < 0x1p-8) {
-        const detail::FirstStage fast = detail::Log1pSmallFastStage(x);
-        if (detail::LogFastStageDecides(fast)) {
-            return fast.hi;
+        if (detail::LogRoundFastStage(detail::Log1pSmallFastStage(x), &result)) {
+            return result;
         }
         if (!detail::LogRoundFirstStage(detail::Log1pSmallFirstStage(x), &result)) {
             detail::Log1pSmallSecondStage(x, &result);
@@ -70,9 +70,8 @@ double Log1p(double x) {
         return result;
     }
     const detail::DoubleDouble sum = detail::TwoSum(1.0, x);
-    const detail::FirstStage fast = detail::LogFastStage(sum.hi, sum.lo, 0);
-    if (detail::LogFastStageDecides(fast)) {
-        return fast.hi;
+    if (detail::LogRoundFastStage(detail::LogFastStage(sum.hi, sum.lo, 0), &result)) {
+        return result;
     }
     if (!detail::LogRoundFirstStage(detail::LogFirstStage(sum.hi, sum.lo, 0), &result)) {
         detail::LogSecondStage(sum.hi, sum.lo, 0, &result);
