@@ -29,7 +29,6 @@ struct FirstStage {
 constexpr double kExpFastStageLimit = 0x1p+9;
 constexpr double kExpFastStageError = 0x1.7p-62;
 constexpr double kExpFastRoundingFactor = 1 + 0x1p-7;
-FirstStage ExpFastStage(double x);
 
 // The fast stage's arithmetic (Exp.cpp), written once for a double and for the
 // two-lane doubles of ExpEach, so that each lane does exactly what Exp does.
@@ -55,6 +54,31 @@ void ExpFastSums(Real x, Real shifted, Real hi, Real lo, Real& u, Real& e) {
 }
 // E from those low 32 bits.
 inline int ExpFastExponent(std::uint32_t biasedK) { return static_cast<int>(biasedK >> 9) - (1 << 15); }
+
+inline FirstStage ExpFastStage(double x) {
+    const double shifted = ExpFastShifted(x);
+    const auto biasedK = static_cast<std::uint32_t>(BitsOf(shifted));
+    const DoubleEntry& power = kExpFastTable[biasedK & 511];
+    FirstStage y;
+    ExpFastSums(x, shifted, power.hi, power.lo, y.hi, y.lo);
+    y.exponent = ExpFastExponent(biasedK);
+    return y;
+}
+
+// Exp beyond the fast stage: its special values and its first and second stages.
+double ExpPastFastStage(double x);
+
+// Exp itself, its fast stage inline: the normal functions of numeric/ call it
+// in the sums over shots, where a call would save their live values around it.
+inline double InlineExp(double x) {
+    if (std::fabs(x) < kExpFastStageLimit) {  // false for NaN
+        const FirstStage y = ExpFastStage(x);
+        if (y.hi + y.lo * kExpFastRoundingFactor == y.hi) {
+            return y.hi * PowerOfTwo(y.exponent);  // |exponent| <= 739: a normal double, exact
+        }
+    }
+    return ExpPastFastStage(x);
+}
 
 // Exp's general range: 2^-54 <= |x|, kExpLargestZeroArgument < x <=
 // kExpLargestFiniteArgument (outside it the result is 1, +0 or +inf, or x is
@@ -143,6 +167,39 @@ inline FirstStage LogFastStage(double s, double t, int exponentOffset) {
     return LogFastSum(head.hi, (head.lo + (e * kLn2Lo + logC.lo)), r, rRest);
 }
 inline FirstStage Log1pSmallFastStage(double x) { return LogFastSum(0.0, 0.0, x, 0.0); }
+
+// Log and Log1p beyond the fast stage (for Log, that of a normal argument): the
+// special values and the first and second stages.
+double LogPastFastStage(double x);
+double Log1pPastFastStage(double x);
+
+// Log and Log1p themselves, their fast stages inline, as InlineExp.
+inline double InlineLog(double x) {
+    double result;
+    // positive normal numbers are the bit patterns 0x0010... to 0x7FEF...
+    if (BitsOf(x) - 0x0010000000000000u < 0x7FE0000000000000u && LogRoundFastStage(LogFastStage(x, 0, 0), &result)) {
+        return result;
+    }
+    return LogPastFastStage(x);
+}
+inline double InlineLog1p(double x) {
+    const double size = std::fabs(x);
+    double result;
+    if (size < 0x1p-53) {  // false for NaN
+        return x;
+    }
+    if (size < 0x1p-8) {
+        if (LogRoundFastStage(Log1pSmallFastStage(x), &result)) {
+            return result;
+        }
+    } else if (x > -1.0 && size <= 0x1.fffffffffffffp1023) {
+        const DoubleDouble sum = TwoSum(1.0, x);
+        if (LogRoundFastStage(LogFastStage(sum.hi, sum.lo, 0), &result)) {
+            return result;
+        }
+    }
+    return Log1pPastFastStage(x);
+}
 
 // log(2^exponentOffset (s + t)) for a positive normal s and |t| <= ulp(s)/2:
 // Log(x) is (x, 0, 0), with a subnormal x scaled by 2^54 first; Log1p(x)

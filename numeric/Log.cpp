@@ -195,12 +195,10 @@ bool Log1pSmallSecondStage(double x, double* result) {
     return RoundFixed(FixedLog1p(FixedFromDouble(x)), 0, 24, result);
 }
 
-}  // namespace detail
-
-double Log(double x) {
+double LogPastFastStage(double x) {
     int offset = 0;
-    // positive normal numbers are the bit patterns 0x0010... to 0x7FEF...
-    if (detail::BitsOf(x) - 0x0010000000000000u >= 0x7FE0000000000000u) {
+    double result;
+    if (BitsOf(x) - 0x0010000000000000u >= 0x7FE0000000000000u) {
         if (x != x) {
             return x + x;
         }
@@ -215,15 +213,18 @@ double Log(double x) {
         }
         x *= 0x1p54;
         offset = -54;
+        if (LogRoundFastStage(LogFastStage(x, 0, offset), &result)) {
+            return result;
+        }
     }
-    double result;
-    if (detail::LogRoundFastStage(detail::LogFastStage(x, 0, offset), &result)) {
-        return result;
-    }
-    if (!detail::LogRoundFirstStage(detail::LogFirstStage(x, 0, offset), &result)) {
-        detail::LogSecondStage(x, 0, offset, &result);
+    if (!LogRoundFirstStage(LogFirstStage(x, 0, offset), &result)) {
+        LogSecondStage(x, 0, offset, &result);
     }
     return result;
 }
+
+}  // namespace detail
+
+double Log(double x) { return detail::InlineLog(x); }
 
 }  // namespace numeric

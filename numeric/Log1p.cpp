@@ -45,7 +45,9 @@
 
 namespace numeric {
 
-double Log1p(double x) {
+namespace detail {
+
+double Log1pPastFastStage(double x) {
     if (x != x) {
         return x + x;
     }
@@ -55,28 +57,22 @@ double Log1p(double x) {
     if (x > std::numeric_limits<double>::max()) {
         return x;
     }
-    const double size = std::fabs(x);
-    if (size < 0x1p-53) {
-        return x;
-    }
     double result;
-    if (size < 0x1p-8) {
-        if (detail::LogRoundFastStage(detail::Log1pSmallFastStage(x), &result)) {
-            return result;
-        }
-        if (!detail::LogRoundFirstStage(detail::Log1pSmallFirstStage(x), &result)) {
-            detail::Log1pSmallSecondStage(x, &result);
+    if (std::fabs(x) < 0x1p-8) {
+        if (!LogRoundFirstStage(Log1pSmallFirstStage(x), &result)) {
+            Log1pSmallSecondStage(x, &result);
         }
         return result;
     }
-    const detail::DoubleDouble sum = detail::TwoSum(1.0, x);
-    if (detail::LogRoundFastStage(detail::LogFastStage(sum.hi, sum.lo, 0), &result)) {
-        return result;
-    }
-    if (!detail::LogRoundFirstStage(detail::LogFirstStage(sum.hi, sum.lo, 0), &result)) {
-        detail::LogSecondStage(sum.hi, sum.lo, 0, &result);
+    const DoubleDouble sum = TwoSum(1.0, x);
+    if (!LogRoundFirstStage(LogFirstStage(sum.hi, sum.lo, 0), &result)) {
+        LogSecondStage(sum.hi, sum.lo, 0, &result);
     }
     return result;
 }
+
+}  // namespace detail
+
+double Log1p(double x) { return detail::InlineLog1p(x); }
 
 }  // namespace numeric

@@ -6,7 +6,7 @@
 #ifndef VANDMOD_NUMERIC_NORMAL_KERNELS_H
 #define VANDMOD_NUMERIC_NORMAL_KERNELS_H
 
-#include "ElementaryFunctions.h"
+#include "ElementaryKernels.h"
 #include "NormalCoefficients.h"
 
 namespace numeric {
@@ -66,7 +66,7 @@ inline HalfSquareExp ExpMinusHalfSquare(double y) {
     const double low = y - high;
     const double square = y * y;
     const double error = ((high * high - square) + 2.0 * high * low) + low * low;
-    return {Exp(-0.5 * square), 0.5 * error};
+    return {InlineExp(-0.5 * square), 0.5 * error};
 }
 
 // exp(-y^2 / 2) (s + sLow) from e = ExpMinusHalfSquare(y), sLow a correction
