@@ -8,9 +8,10 @@
 //   otherwise:            1 + x = s + t exactly (TwoSum), and Log's reduction
 //                         of s with t carried into the reduced argument:
 //                         r = (s 2^-e) c - 1 + (t 2^-e) c, so the rounding of
-//                         1 + x costs nothing. For x <= -2^-8, t = 0 (1 + x is
-//                         exact); for large x, t is +-1 and s 2^-e c holds it
-//                         at 2^-e, still within the second stage's reach.
+//                         1 + x costs nothing. For x <= -1/2, t = 0 (1 + x is
+//                         exact, Sterbenz); for large x, t is +-1 and s 2^-e c
+//                         holds it at 2^-e, still within the second stage's
+//                         reach.
 //
 // -inf for -1, NaN below -1 and for NaN, +inf for +inf. The error bounds are
 // those of Log.cpp: the fast and the first stages' relative bounds hold for the
