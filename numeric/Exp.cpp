@@ -121,21 +121,7 @@ Reduced Reduce(double x) {
 int TableIndex(int k) { return k & 127; }
 int Exponent(int k) { return (k - TableIndex(k)) / 128; }
 
-// Inlined into Exp: a call returning the struct through memory would add its
-// store and load to every result's latency.
-inline FirstStage FastStage(double x) {
-    const double shifted = ExpFastShifted(x);
-    const auto biasedK = static_cast<std::uint32_t>(BitsOf(shifted));
-    const DoubleEntry& power = kExpFastTable[biasedK & 511];
-    FirstStage y;
-    ExpFastSums(x, shifted, power.hi, power.lo, y.hi, y.lo);
-    y.exponent = ExpFastExponent(biasedK);
-    return y;
-}
-
 }  // namespace
-
-FirstStage ExpFastStage(double x) { return FastStage(x); }
 
 FirstStage ExpFirstStage(double x) {
     constexpr double c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120, c6 = 1.0 / 720, c7 = 1.0 / 5040;
@@ -195,32 +181,28 @@ bool ExpSecondStage(double x, double* result) {
     return RoundFixed(y, Exponent(k), 24, result);
 }
 
-}  // namespace detail
-
-double Exp(double x) {
-    if (std::fabs(x) < detail::kExpFastStageLimit) {  // false for NaN
-        const detail::FirstStage y = detail::FastStage(x);
-        if (y.hi + y.lo * detail::kExpFastRoundingFactor == y.hi) {
-            return y.hi * detail::PowerOfTwo(y.exponent);  // |exponent| <= 739: a normal double, exact
-        }
-    }
+double ExpPastFastStage(double x) {
     if (x != x) {
         return x + x;
     }
-    if (x > detail::kExpLargestFiniteArgument) {
+    if (x > kExpLargestFiniteArgument) {
         return std::numeric_limits<double>::infinity();
     }
-    if (x <= detail::kExpLargestZeroArgument) {
+    if (x <= kExpLargestZeroArgument) {
         return 0.0;
     }
     if (std::fabs(x) < 0x1p-54) {
         return 1.0;
     }
     double result;
-    if (!detail::ExpRoundFirstStage(detail::ExpFirstStage(x), &result)) {
-        detail::ExpSecondStage(x, &result);
+    if (!ExpRoundFirstStage(ExpFirstStage(x), &result)) {
+        ExpSecondStage(x, &result);
     }
     return result;
 }
+
+}  // namespace detail
+
+double Exp(double x) { return detail::InlineExp(x); }
 
 }  // namespace numeric

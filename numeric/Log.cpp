@@ -25,8 +25,8 @@
 // where H = 0) and the low parts Hlow,
 //   log x ~ H + t - t^2/2  +  [Hlow + dt - t dt + t^3 P(t)],
 //   P(t) = 1/3 - t/4 + t^2/5 - t^3/6 + t^4/7 - t^5/8 (Estrin's scheme),
-// H + t - t^2/2 by two exact FastTwoSums, the bracket rounded and added by a
-// third: u + err exactly. Errors, absolute:
+// H + t - t^2/2 by two exact FastTwoSums into u + err, the bracket rounded and
+// added to err: hi = u, lo = err + bracket, not summed. Errors, absolute:
 //   t^2 rounded, in t^2/2                          2^-54 t^2
 //   t^3 P (1/3 and P's sums 3.4 ulp, t^3 2, the product 1)   2^-51.8 |t|^3
 //   truncation (t^9/9 / (1 - |t|))                 2^-3.16 |t|^9
@@ -40,11 +40,16 @@
 // below kLogFastStageError = 1.0625 2^-62 (2^-61.91). For Log1p the low part of
 // 1 + x, times 2^-e c, joins mLow c, rounded: < 2^-82 more in r, where log(1 + x)
 // is at least 2^-9 (c != 1 or e != 0 there); its small arguments x are t itself
-// (e = 0, c = 1, H = 0). Rounding test as Exp's (Exp.cpp): u is RN(log x) when
-// u + err (1 + 2^-7) rounds to u; then |err| <= h / ((1 + 2^-7) (1 - 2^-53)),
-// h the half gap from u toward err, at least 2^-54 |u|, and the error adds at
-// most 1.0625 2^-62 |u| (1 + 2^-52) <= 2^-7.91 h, less than the 2^-7.01 h the
-// factor leaves, so log x lies strictly inside u's rounding interval.
+// (e = 0, c = 1, H = 0). |lo| < 2^-16 |hi|: lo is at most ulp(u)/2 and
+// |t|^3/3 (1 + 2^-6) beside |hi| >= |t| (1 - 2^-9), or >= 2^-9 where |t| < 2^-8.9.
+// Rounding test as the first stage's (Ziv): with d = RN(kLogFastRoundingBound
+// |hi|), 1.125 2^-62 |hi|, log x is RN(hi + RN(lo + d)) when that equals
+// RN(hi + RN(lo - d)). The error is at most 1.0625 2^-62 |log x| <=
+// 1.0625 2^-62 (1 + 2^-15.9) |hi|, the roundings of d and lo +- d take at most
+// 2^-53 (|lo| + d) < 2^-69 |hi|: 1.0704 2^-62 |hi| in all, within d, so log x
+// lies between the two sums, and rounding is monotonic. The test reads lo + d
+// as soon as lo is there: two additions to the answer instead of the four
+// operations of rounding hi + lo first and testing the rounding error.
 //
 // First stage: log(1 + r) = r - r^2/2 + r^3/3 + r^4 W(r), W the Taylor
 // polynomial -1/4 + r/5 - ... - r^6/10 in doubles; r - r^2/2 and r^3/3 exact
@@ -88,9 +93,10 @@
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
 //   second stage alone, random                    150,000 [1,500,000]           0, all decided
 // Fast stage: largest relative error 2^-62.53 in 2,000,000 arguments of (0, 1],
-// [1, 1e6], 1 +- 2^(-53..-5) and positive bit patterns (bound 2^-61.91), 0.98 %
-// declined: 0.77 % on (0, 1] and [1, 1e6], 2.2 % next to 1, where the arguments
-// with few bits put log x within r^3/3 of a double or a midpoint. First stage:
+// [1, 1e6], 1 +- 2^(-53..-5) and positive bit patterns (bound 2^-61.91); its
+// rounding test declines 0.55 % of 200,000 of them: 0.34 % on (0, 1] and
+// [1, 1e6], 1.7 % next to 1, where the arguments with few bits put log x within
+// r^3/3 of a double or a midpoint. First stage:
 // largest relative error 2^-77.8 in 1,000,000 arguments (bound 2^-73). It
 // decides all but 199 of 2^27 random arguments of (0, 1] and [1, 1e6] (one in
 // 670,000); every hard case reaches the second stage past both.
@@ -108,59 +114,6 @@ namespace numeric {
 namespace detail {
 
 namespace {
-
-struct LogReduction {
-    int exponent;
-    int index;
-    double m;        // in [0.707, 1.414)
-    double tScaled;  // t 2^-exponent of s: the low part of the argument beside m
-};
-
-LogReduction ReduceArgument(double s, double t, int exponentOffset) {
-    const std::uint64_t bits = BitsOf(s);
-    const int index = static_cast<int>((bits >> 44) & 255);
-    // m/2 and e + 1 from the upper intervals, without a branch that random arguments would mispredict
-    const int halved = index >= kLogHalvingIndex;
-    const int exponent = static_cast<int>(bits >> 52) - 1023 + halved;
-    const double m = FromBits((bits & 0x000FFFFFFFFFFFFFu) | (static_cast<std::uint64_t>(1023 - halved) << 52));
-    // exact: t is 0 or +-1 where s is large, and a multiple of 2^-60 otherwise
-    const double tScaled = t == 0 ? 0.0 : ScaleByPowerOfTwo(t, -exponent);
-    return {exponent + exponentOffset, index, m, tScaled};
-}
-
-// head + headLow + log(1 + t + dt) for |t| < 2^-8, |dt| <= ulp(t)/2, where
-// head = 0 or |head| > 2^-7.5 and |headLow| is a few ulps of head at most.
-inline FirstStage FastSum(double head, double headLow, double t, double dt) {
-    constexpr double c3 = 1.0 / 3, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7;
-    const double t2 = t * t;
-    // Estrin's scheme for 1/3 - t/4 + ... - t^5/8
-    const double p = (c3 - 0.25 * t + t2 * (c5 + t * c6)) + (t2 * t2) * (c7 - 0.125 * t);
-    const DoubleDouble a = FastTwoSum(head, t);
-    const DoubleDouble b = FastTwoSum(a.hi, -0.5 * t2);
-    const double rest = b.lo + (((headLow + a.lo) + (dt - t * dt)) + (t2 * t) * p);
-    FirstStage y;
-    y.hi = b.hi + rest;
-    y.lo = rest - (y.hi - b.hi);
-    y.exponent = 0;
-    return y;
-}
-
-// Inlined into Log, as Exp's fast stage is into Exp.
-inline FirstStage FastStage(double s, double t, int exponentOffset) {
-    const LogReduction x = ReduceArgument(s, t, exponentOffset);
-    const double c = kLogInverse[x.index];
-    // m = mHigh + mLow, mHigh of 33 bits: mHigh c exact, mHigh c - 1 exact (Sterbenz)
-    const double mHigh = FromBits(BitsOf(x.m) & ~std::uint64_t{0xFFFFF});
-    const double rHigh = mHigh * c - 1.0;
-    const double rLow = (x.m - mHigh) * c + x.tScaled * c;
-    const double r = rHigh + rLow;
-    const double rRest = rLow - (r - rHigh);
-    const double e = x.exponent;
-    const DoubleEntry& logC = kLog[x.index];
-    // |e ln2| > 0.69 > |log c| unless e = 0
-    const DoubleDouble head = FastTwoSum(e * kLn2Hi, logC.hi);
-    return FastSum(head.hi, (head.lo + (e * kLn2Lo + logC.lo)), r, rRest);
-}
 
 DoubleDouble Log1pPolynomial(double r, double rLow) {
     constexpr double w5 = 1.0 / 5, w6 = -1.0 / 6, w7 = 1.0 / 7, w9 = 1.0 / 9, w10 = -1.0 / 10;
@@ -198,12 +151,8 @@ Fixed FixedLog1p(const Fixed& r) {
 
 }  // namespace
 
-FirstStage LogFastStage(double s, double t, int exponentOffset) { return FastStage(s, t, exponentOffset); }
-
-FirstStage Log1pSmallFastStage(double x) { return FastSum(0.0, 0.0, x, 0.0); }
-
 FirstStage LogFirstStage(double s, double t, int exponentOffset) {
-    const LogReduction x = ReduceArgument(s, t, exponentOffset);
+    const LogReduction x = LogReduce(s, t, exponentOffset);
     const double c = kLogInverse[x.index];
     const DoubleDouble product = TwoProductShort(x.m, c);
     const DoubleDouble r = TwoSum(product.hi - 1.0, product.lo + x.tScaled * c);
@@ -226,7 +175,7 @@ bool LogRoundFirstStage(const FirstStage& y, double* result) {
 }
 
 bool LogSecondStage(double s, double t, int exponentOffset, double* result) {
-    const LogReduction x = ReduceArgument(s, t, exponentOffset);
+    const LogReduction x = LogReduce(s, t, exponentOffset);
     const Fixed c = FixedFromDouble(kLogInverse[x.index]);
     Fixed r = FixedSubtract(FixedMultiply(FixedFromDouble(x.m), c), FixedFromInt(1));
     if (x.tScaled != 0) {
@@ -246,12 +195,10 @@ bool Log1pSmallSecondStage(double x, double* result) {
     return RoundFixed(FixedLog1p(FixedFromDouble(x)), 0, 24, result);
 }
 
-}  // namespace detail
-
-double Log(double x) {
+double LogPastFastStage(double x) {
     int offset = 0;
-    // positive normal numbers are the bit patterns 0x0010... to 0x7FEF...
-    if (detail::BitsOf(x) - 0x0010000000000000u >= 0x7FE0000000000000u) {
+    double result;
+    if (BitsOf(x) - 0x0010000000000000u >= 0x7FE0000000000000u) {
         if (x != x) {
             return x + x;
         }
@@ -266,16 +213,18 @@ double Log(double x) {
         }
         x *= 0x1p54;
         offset = -54;
+        if (LogRoundFastStage(LogFastStage(x, 0, offset), &result)) {
+            return result;
+        }
     }
-    const detail::FirstStage fast = detail::FastStage(x, 0, offset);
-    if (detail::LogFastStageDecides(fast)) {
-        return fast.hi;
-    }
-    double result;
-    if (!detail::LogRoundFirstStage(detail::LogFirstStage(x, 0, offset), &result)) {
-        detail::LogSecondStage(x, 0, offset, &result);
+    if (!LogRoundFirstStage(LogFirstStage(x, 0, offset), &result)) {
+        LogSecondStage(x, 0, offset, &result);
     }
     return result;
 }
+
+}  // namespace detail
+
+double Log(double x) { return detail::InlineLog(x); }
 
 }  // namespace numeric

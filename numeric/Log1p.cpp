@@ -8,9 +8,10 @@
 //   otherwise:            1 + x = s + t exactly (TwoSum), and Log's reduction
 //                         of s with t carried into the reduced argument:
 //                         r = (s 2^-e) c - 1 + (t 2^-e) c, so the rounding of
-//                         1 + x costs nothing. For x <= -2^-8, t = 0 (1 + x is
-//                         exact); for large x, t is +-1 and s 2^-e c holds it
-//                         at 2^-e, still within the second stage's reach.
+//                         1 + x costs nothing. For x <= -1/2, t = 0 (1 + x is
+//                         exact, Sterbenz); for large x, t is +-1 and s 2^-e c
+//                         holds it at 2^-e, still within the second stage's
+//                         reach.
 //
 // -inf for -1, NaN below -1 and for NaN, +inf for +inf. The error bounds are
 // those of Log.cpp: the fast and the first stages' relative bounds hold for the
@@ -31,7 +32,8 @@
 //     (500 near 0, 133 from the published ones of log: log1p(y - 1) = log y)
 //   first-stage declines of a random scan (within 2^-22 ulp)   60               0
 // Fast stage: largest relative error 2^-62.51 in 500,000 arguments of
-// +-2^(-53..-8), [-1, 1] and 2^(-8..1024) (bound 2^-61.91), 0.78 % declined.
+// +-2^(-53..-8), [-1, 1] and 2^(-8..1024) (bound 2^-61.91); 0.32 % of 50,000
+// declined.
 // First stage: largest relative error 2^-77.5 for |x| < 2^-8, 2^-82 beyond, in
 // 1,000,000 arguments each (bound 2^-73); one random argument in 650,000 reaches
 // the second stage, every hard case does.
@@ -44,7 +46,9 @@
 
 namespace numeric {
 
-double Log1p(double x) {
+namespace detail {
+
+double Log1pPastFastStage(double x) {
     if (x != x) {
         return x + x;
     }
@@ -54,30 +58,22 @@ double Log1p(double x) {
     if (x > std::numeric_limits<double>::max()) {
         return x;
     }
-    const double size = std::fabs(x);
-    if (size < 0x1p-53) {
-        return x;
-    }
     double result;
-    if (size < 0x1p-8) {
-        const detail::FirstStage fast = detail::Log1pSmallFastStage(x);
-        if (detail::LogFastStageDecides(fast)) {
-            return fast.hi;
-        }
-        if (!detail::LogRoundFirstStage(detail::Log1pSmallFirstStage(x), &result)) {
-            detail::Log1pSmallSecondStage(x, &result);
+    if (std::fabs(x) < 0x1p-8) {
+        if (!LogRoundFirstStage(Log1pSmallFirstStage(x), &result)) {
+            Log1pSmallSecondStage(x, &result);
         }
         return result;
     }
-    const detail::DoubleDouble sum = detail::TwoSum(1.0, x);
-    const detail::FirstStage fast = detail::LogFastStage(sum.hi, sum.lo, 0);
-    if (detail::LogFastStageDecides(fast)) {
-        return fast.hi;
-    }
-    if (!detail::LogRoundFirstStage(detail::LogFirstStage(sum.hi, sum.lo, 0), &result)) {
-        detail::LogSecondStage(sum.hi, sum.lo, 0, &result);
+    const DoubleDouble sum = TwoSum(1.0, x);
+    if (!LogRoundFirstStage(LogFirstStage(sum.hi, sum.lo, 0), &result)) {
+        LogSecondStage(sum.hi, sum.lo, 0, &result);
     }
     return result;
 }
+
+}  // namespace detail
+
+double Log1p(double x) { return detail::InlineLog1p(x); }
 
 }  // namespace numeric

@@ -7,10 +7,12 @@
 // the upper tail Phi(-x) for x > 0.674, the scaled tail c(y)/d(y) or the far
 // term for y = -x > 0.674, and in the upper tail the factor exp(-x^2 / 2) of
 // both Phi(-x) and phi(x). That saves one rational function and, in the upper
-// tail, two exponentials per call.
+// tail, two exponentials per call. The fast stages of Exp, Log and Log1p are
+// inline here, as is Cody's arithmetic, so that a call saves no registers.
 #include <cmath>
 
 #include "ElementaryFunctions.h"
+#include "ElementaryKernels.h"
 #include "NormalCoefficients.h"
 #include "NormalDistribution.h"
 #include "NormalKernels.h"
@@ -27,7 +29,10 @@ LogCdfAndDerivative LogNormalCdfWithDerivative(double x) {
         if (x <= cody::thrsh) {
             const double central = detail::CentralTerm(x);  // the term of -x is its negative, exactly
             const double cdf = 0.5 + central;
-            return {x >= 0 ? Log1p(-(0.5 - central)) : Log(cdf), NormalDensity(x) / cdf};
+            // NormalDensity(x), its exponential inline
+            const double density = detail::TimesHalfSquareExp(detail::ExpMinusHalfSquare(std::fabs(x)), kOneOverSqrtTwoPi,
+                                                              kOneOverSqrtTwoPiLow);
+            return {x >= 0 ? detail::InlineLog1p(-(0.5 - central)) : detail::InlineLog(cdf), density / cdf};
         }
         // The tail and the density share exp(-x^2 / 2).
         if (!(x < 40.0)) {
@@ -37,7 +42,7 @@ LogCdfAndDerivative LogNormalCdfWithDerivative(double x) {
         const detail::ScaledTail scaled = detail::UpperTailScaled(x);
         const double tail = detail::TimesHalfSquareExp(e, scaled.s, scaled.sLow);
         const double density = detail::TimesHalfSquareExp(e, kOneOverSqrtTwoPi, kOneOverSqrtTwoPiLow);
-        return {Log1p(-tail), density / (1.0 - tail)};
+        return {detail::InlineLog1p(-tail), density / (1.0 - tail)};
     }
     const double y = -x;
     const double halfSquare = (0.5 * y) * y;
@@ -45,10 +50,10 @@ LogCdfAndDerivative LogNormalCdfWithDerivative(double x) {
         const double scaled = detail::MiddleScaledTail(y);
         constexpr double relLow = kOneOverSqrtTwoPiLow / kOneOverSqrtTwoPi;
         const double ratio = kOneOverSqrtTwoPi / scaled;
-        return {-halfSquare + Log(scaled), ratio + ratio * relLow};
+        return {-halfSquare + detail::InlineLog(scaled), ratio + ratio * relLow};
     }
     const double far = detail::FarTailTerm(y);
-    return {((-halfSquare - Log(y)) - kLogSqrtTwoPi) + Log1p(-kSqrtTwoPi * far),
+    return {((-halfSquare - detail::InlineLog(y)) - kLogSqrtTwoPi) + detail::InlineLog1p(-kSqrtTwoPi * far),
             y / (1.0 - kSqrtTwoPi * far)};
 }
 

@@ -1,6 +1,6 @@
 // The pieces of Cody's approximation of the normal distribution function
 // (Cody 1969; routine ANORM of Cody 1993, Algorithm 715; the form that R's
-// pnorm.c uses):
+// pnorm.c uses), inline in NormalKernels.h:
 //
 //   |x| <= 0.67448975:           Phi(x)  = 1/2 + x a(x^2) / b(x^2)
 //   0.67448975 < y <= sqrt(32):  Phi(-y) = exp(-y^2/2) c(y) / d(y)
@@ -31,63 +31,11 @@
 namespace numeric {
 namespace detail {
 
-double CentralTerm(double x) {
-    using namespace cody;
-    const double xsq = x * x;
-    double xnum = a[4] * xsq;
-    double xden = xsq;
-    for (int i = 0; i < 3; ++i) {
-        xnum = (xnum + a[i]) * xsq;
-        xden = (xden + b[i]) * xsq;
-    }
-    return x * (xnum + a[3]) / (xden + b[3]);
-}
-
-double MiddleScaledTail(double y) {
-    using namespace cody;
-    double xnum = c[8] * y;
-    double xden = y;
-    for (int i = 0; i < 7; ++i) {
-        xnum = (xnum + c[i]) * y;
-        xden = (xden + d[i]) * y;
-    }
-    return (xnum + c[7]) / (xden + d[7]);
-}
-
-double FarTailTerm(double y) {
-    using namespace cody;
-    const double z = 1.0 / (y * y);  // 0 once y * y overflows, as it should
-    double xnum = p[5] * z;
-    double xden = z;
-    for (int i = 0; i < 4; ++i) {
-        xnum = (xnum + p[i]) * z;
-        xden = (xden + q[i]) * z;
-    }
-    return z * (xnum + p[4]) / (xden + q[4]);
-}
-
-HalfSquareExp ExpMinusHalfSquare(double y) {
-    const double split = 134217729.0 * y;  // 2^27 + 1
-    const double high = split - (split - y);
-    const double low = y - high;
-    const double square = y * y;
-    const double error = ((high * high - square) + 2.0 * high * low) + low * low;
-    return {Exp(-0.5 * square), 0.5 * error};
-}
-
 double ExpMinusHalfSquareTimes(double y, double s, double sLow) {
     if (!(y < 40.0)) {
         return 0.0;  // exp(-800) is far below the smallest subnormal
     }
     return TimesHalfSquareExp(ExpMinusHalfSquare(y), s, sLow);
-}
-
-ScaledTail UpperTailScaled(double y) {
-    if (y <= cody::sqrt32) {
-        return {MiddleScaledTail(y), 0.0};
-    }
-    // 1/sqrt(2 pi) carried as kOneOverSqrtTwoPi + kOneOverSqrtTwoPiLow
-    return {(kOneOverSqrtTwoPi - FarTailTerm(y)) / y, kOneOverSqrtTwoPiLow / y};
 }
 
 double UpperTail(double y) {

@@ -121,6 +121,9 @@ Shots::Shots(const double* levels, const bool* response, int count) : count_(cou
         responses += response[i] ? 1 : 0;
     }
     std::sort(pairs.begin(), pairs.end());
+    x.reserve(count);
+    s.reserve(count);
+    w.reserve(count);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (i > 0 && pairs[i] == pairs[i - 1]) {
             w.back() += 1;

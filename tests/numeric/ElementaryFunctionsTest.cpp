@@ -499,17 +499,17 @@ bool ExpDecidesEarly(double x) {
 bool LogDecidesEarly(double x) {
     namespace d = numeric::detail;
     double y;
-    return d::LogFastStageDecides(d::LogFastStage(x, 0, 0)) || d::LogRoundFirstStage(d::LogFirstStage(x, 0, 0), &y);
+    return d::LogRoundFastStage(d::LogFastStage(x, 0, 0), &y) || d::LogRoundFirstStage(d::LogFirstStage(x, 0, 0), &y);
 }
 bool Log1pDecidesEarly(double x) {
     namespace d = numeric::detail;
     double y;
     if (std::fabs(x) < 0x1p-8) {
-        return d::LogFastStageDecides(d::Log1pSmallFastStage(x)) ||
+        return d::LogRoundFastStage(d::Log1pSmallFastStage(x), &y) ||
                d::LogRoundFirstStage(d::Log1pSmallFirstStage(x), &y);
     }
     const d::DoubleDouble s = d::TwoSum(1.0, x);
-    return d::LogFastStageDecides(d::LogFastStage(s.hi, s.lo, 0)) ||
+    return d::LogRoundFastStage(d::LogFastStage(s.hi, s.lo, 0), &y) ||
            d::LogRoundFirstStage(d::LogFirstStage(s.hi, s.lo, 0), &y);
 }
 
@@ -711,7 +711,7 @@ TEST(ElementaryFastStage, OfLogStaysWithinItsErrorBoundAndDecidesMost) {
     std::mt19937_64 rng(17);
     for (const LogFastDomain& domain : domains) {
         const long samples = Samples(domain.samples);
-        double largest = 0;
+        double largest = 0, largestLowShare = 0;
         long declined = 0, taken = 0;
         for (long i = 0; i < samples; ++i) {
             const double x = domain.draw(rng);
@@ -721,13 +721,17 @@ TEST(ElementaryFastStage, OfLogStaysWithinItsErrorBoundAndDecidesMost) {
             if (!inRange) continue;
             const numeric::detail::FirstStage y = LogFastStageAt(*domain.function, x);
             largest = std::max(largest, RelativeError(domain.function->reference, x, y));
-            declined += !numeric::detail::LogFastStageDecides(y);
+            // the rounding bound holds for a low part below 2^-16 of the high one
+            largestLowShare = std::max(largestLowShare, std::fabs(y.lo / y.hi));
+            double result;
+            declined += !numeric::detail::LogRoundFastStage(y, &result);
             ++taken;
         }
         std::printf("fast stage, %s: largest relative error 2^%.2f (bound 2^%.2f), declined %ld of %ld (%.2f %%)\n",
                     domain.name, std::log2(largest), std::log2(numeric::detail::kLogFastStageError), declined, taken,
                     100.0 * declined / taken);
         EXPECT_LT(largest, numeric::detail::kLogFastStageError) << domain.name;
+        EXPECT_LT(largestLowShare, 0x1p-16) << domain.name;
         EXPECT_LT(100.0 * declined / taken, domain.declinedPercent) << domain.name;  // the first stage stays rare
     }
 }
