@@ -22,7 +22,7 @@ Attribute VB_Name = "VandMod"
 '       exist is the text "inf" or "-inf"
 '   =VandCalibratedBounds(levels, outcomes, upper, lower [, confidence, probability, replays, seed, polarity])
 '       the same six bounds with cut-offs calibrated by replays of the test
-'       (default 600 replays per end, seed 1; the same seed gives the same bounds);
+'       (default 500 replays per end, seed 1; the same seed gives the same bounds);
 '       #VALUE! for replays outside 1..100000. Check VandStatus first: without
 '       an estimate these are the likelihood-ratio bounds
 '   =VandInfo([language])   shows the information dialog
@@ -404,7 +404,7 @@ End Function
 Public Function VandCalibratedBounds(levels As Range, outcomes As Range, ByVal upper As Double, _
                                      ByVal lower As Double, Optional ByVal confidence As Double = 90, _
                                      Optional ByVal probability As Double = 90, _
-                                     Optional ByVal replays As Long = 600, Optional ByVal seed As Long = 1, _
+                                     Optional ByVal replays As Long = 500, Optional ByVal seed As Long = 1, _
                                      Optional ByVal polarity As Long = 1) As Variant
     Dim lv() As Double, oc() As Byte, n As Long
     n = ReadSeries(levels, outcomes, MaxShots, lv, oc)

@@ -149,12 +149,13 @@ typedef double(VANDMOD_CALL* BerechneLikelihoodGrenzenFn)(const double*, const u
  * at its share (1 - C) / 2 of the time.
  * Inputs as for BerechneErgebnis; never asks the user anything.
  *
- *   replays                   how many replays per end, 1..100000 (600 is the
+ *   replays                   how many replays per end, 1..100000 (500 is the
  *                             default of the workbook function and the
- *                             program); the time grows with it and with the
- *                             number of shots: six ends of about 0.012 ms a
- *                             replay of 30 shots, 0.17 ms of 500 shots, so
- *                             under two minutes for 100000 replays of 500
+ *                             program); the test is fired 7.5 times replays
+ *                             in all (a quarter of them first, to find where
+ *                             each end lies), about 0.01 ms a firing of 30
+ *                             shots and 0.15 ms of 500: 38 ms for 30 shots at
+ *                             500, under two minutes for 100000 of 500 shots
  *   seed                      any value: the replays are drawn from streams
  *                             that this number names, so the same seed gives
  *                             the same bits on every build and every host
@@ -167,7 +168,8 @@ typedef double(VANDMOD_CALL* BerechneLikelihoodGrenzenFn)(const double*, const u
  *                             the end's own unit: how far it would move with
  *                             other replays (more replays shrink it as
  *                             1 / sqrt(replays)); NaN where the end is not
- *                             finite or was not calibrated
+ *                             finite or was not calibrated, +inf where other
+ *                             replays might well leave the end unbounded
  *
  * A series whose status is not VANDMOD_STATUS_OK has no fit to replay: its
  * ends are the likelihood-ratio ends with the chi-square cut-off, those of

@@ -18,6 +18,7 @@ namespace stats {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using EndValues = std::array<double, kEndCount>;
 EndValues ValuesOf(const LikelihoodRatioBounds& b) {
@@ -221,38 +222,58 @@ CalibratedBounds CalibrateEvaluation(const Evaluation& fit, const series::Series
     if (fit.status != EvaluationStatus::Ok || replays < 1) return c;
 
     // Each end inverts the test of its quantity: replays under the fit held
-    // at the likelihood-ratio end say where the signed root of a test like
-    // this one falls when the end is the truth, and the end moves to where
-    // the series' own root reaches the replays' quantile. One step from the
-    // likelihood-ratio end; a second step moved no end's coverage measurably.
+    // at a trial end say where the signed root of a test like this one falls
+    // when that end is the truth, and the end moves to where the series' own
+    // root reaches the replays' quantile. Two steps: from the likelihood-ratio
+    // end with a quarter of the replays, which only has to find where the end
+    // lies, then from there with all of them. From the likelihood-ratio end
+    // alone, the true end often lies well beyond it (Sigma's upper end at
+    // Sigma 0.5 or with wide limits), and its replays gave too small a cut-off:
+    // that end missed 7 % of the time where 5 % is claimed.
     const double zP = numeric::NormalQuantile(settings.probability * 0.01);
     const double c1 = settings.confidence * 0.01;
     const double corrected = fit.results[kSigmaCorrected];
     const double sigmaWidening = corrected > sigma && std::isfinite(corrected) ? corrected / sigma : 1.0;
-    const EndValues first = ValuesOf(c.ends);
-    EndValues q = ValuesOf(c.cutoffs), error = ValuesOf(c.cutoffErrors);
-    bool replayed = false;
-    for (int k = 0; k < kEndCount; ++k) {
-        const EndRole& role = kEndRoles[k];
-        // An end the data leave unbounded stays so; Sigma's lower end 0 too.
-        if (!std::isfinite(first[k]) || (role.isSigma && !(first[k] > 0))) continue;
-        Truth truth = ConstrainedFit(levels, outcomes, n, responseValue, role, first[k], zP, sigma);
-        if (!role.isSigma) {
-            // The held fit's Sigma runs small in short tests as the free fit's
-            // does: widened by the factor of the corrected Sigma, with the held
-            // quantity kept at the end. Measured at 20 shots, this brought the
-            // quantile ends 0.5-1.5 points nearer nominal and moved none away.
-            const double widened = truth.sigma * sigmaWidening;
-            truth = {first[k] - role.shift * zP * widened, widened};
+    struct Step {
+        EndValues cutoffs, errors;
+        bool replayed;
+    };
+    // An end that is not replayed keeps the cut-off it had: one the first
+    // step found unbounded stays so.
+    const auto invert = [&](Step step, const EndValues& trial, std::int32_t count) {
+        for (int k = 0; k < kEndCount; ++k) {
+            const EndRole& role = kEndRoles[k];
+            // An end the data leave unbounded stays so; Sigma's lower end 0 too.
+            if (!std::isfinite(trial[k]) || (role.isSigma && !(trial[k] > 0))) continue;
+            Truth truth = ConstrainedFit(levels, outcomes, n, responseValue, role, trial[k], zP, sigma);
+            if (!role.isSigma) {
+                // The held fit's Sigma runs small in short tests as the free
+                // fit's does: widened by the factor of the corrected Sigma, with
+                // the held quantity kept at the end. Measured at 20 shots, this
+                // brought the quantile ends 0.5-1.5 points nearer nominal.
+                const double widened = truth.sigma * sigmaWidening;
+                truth = {trial[k] - role.shift * zP * widened, widened};
+            }
+            const std::vector<double> roots = ReplayRoots(fire, truth.mue, truth.sigma, role.root, count, seed,
+                                                          responseValue, settings.probability);
+            if (roots.empty()) continue;
+            const Cutoff cut = CutoffAt(roots, role.upperTail ? 0.5 * (1 + c1) : 0.5 * (1 - c1), role.side);
+            step.cutoffs[k] = cut.q;
+            step.errors[k] = cut.error;
+            step.replayed = true;
         }
-        const std::vector<double> roots = ReplayRoots(fire, truth.mue, truth.sigma, role.root, replays, seed,
-                                                      responseValue, settings.probability);
-        if (roots.empty()) continue;
-        const Cutoff cut = CutoffAt(roots, role.upperTail ? 0.5 * (1 + c1) : 0.5 * (1 - c1), role.side);
-        q[k] = cut.q;
-        error[k] = cut.error;
-        replayed = true;
-    }
+        return step;
+    };
+    const auto endsWith = [&](const EndValues& q) {
+        return ValuesOf(ComputeProfileBounds(levels, outcomes, n, responseValue, {q[0], q[1], q[2], q[3], q[4], q[5]},
+                                             settings.probability, mue, sigma));
+    };
+    const Step chiSquareStep{ValuesOf(c.cutoffs), ValuesOf(c.cutoffErrors), false};
+    const Step locate = invert(chiSquareStep, ValuesOf(c.ends), (replays + 3) / 4);
+    const Step step = invert(locate, endsWith(locate.cutoffs), replays);
+    const EndValues& q = step.cutoffs;
+    const EndValues& error = step.errors;
+    const bool replayed = step.replayed;
     if (!replayed) return c;
     c.replays = replays;
     c.cutoffs = {q[0], q[1], q[2], q[3], q[4], q[5]};
@@ -270,11 +291,16 @@ CalibratedBounds CalibrateEvaluation(const Evaluation& fit, const series::Series
     const EndValues narrower = ValuesOf(
         ComputeProfileBounds(levels, outcomes, n, responseValue, shifted(-1), settings.probability, mue, sigma));
     const EndValues e = ValuesOf(c.cutoffErrors);
+    const EndValues ends = ValuesOf(c.ends);
     EndValues endError{};
     for (int k = 0; k < kEndCount; ++k) {
-        endError[k] = !std::isnan(e[k]) && std::isfinite(wider[k]) && std::isfinite(narrower[k])
-                          ? 0.5 * std::fabs(wider[k] - narrower[k])
-                          : kNaN;
+        if (std::isnan(e[k]) || !std::isfinite(ends[k])) {
+            endError[k] = kNaN;
+        } else if (!std::isfinite(wider[k]) || !std::isfinite(narrower[k])) {
+            endError[k] = kInf;  // an end one error further out would be unbounded: other replays may say any value
+        } else {
+            endError[k] = 0.5 * std::fabs(wider[k] - narrower[k]);
+        }
     }
     c.endErrors = {endError[0], endError[1], endError[2], endError[3], endError[4], endError[5]};
     return c;

@@ -14,15 +14,19 @@
 // "Prepivoting test statistics", JASA 83): an upper end, where r falls to
 // k = the (1 - C) / 2 quantile of r*, misses a truth at its rate (1 - C) / 2;
 // a lower end uses the (1 + C) / 2 quantile. Each end is then searched as a
-// likelihood-ratio end with its cut-off k^2, one step of the inversion from
-// the chi-square end. For a large test k^2 tends to chi-square_1(C).
+// likelihood-ratio end with its cut-off k^2. Two steps of the inversion: the
+// first, from the chi-square end with a quarter of the replays, finds where
+// the end lies; the second replays there. For a large test k^2 tends to
+// chi-square_1(C).
 //
-// Two choices were measured against the alternatives (README has the
+// The choices were measured against the alternatives (README has the
 // figures): replaying under the fit held at each end rather than under the
 // fit itself (which gave ends 1.5-3 points too wide at 20 shots and far off
-// with wide, off-centre limits), and leaving out the replays without overlap,
+// with wide, off-centre limits); leaving out the replays without overlap,
 // which get no calibrated bounds either (keeping them with the root of their
-// supremum made the ends too wide where such tests are common).
+// supremum made the ends too wide where such tests are common); and the
+// second step (from the chi-square end alone, Sigma's upper end missed 7 %
+// instead of 5 % at Sigma 0.5 and with wide limits).
 //
 //   const stats::CalibratedBounds c = stats::ComputeCalibratedBounds(series, settings, stats::kDefaultReplays, seed);
 //   if (c.status == stats::EvaluationStatus::Ok) use(c.ends.mueLower, c.endErrors.mueLower);
@@ -52,14 +56,15 @@ struct CalibratedBounds {
     EndCutoffs cutoffErrors{};  // Monte-Carlo standard error of each cut-off; NaN where none was calibrated
     // Monte-Carlo standard error of each end, in the end's own unit: half the
     // distance between the ends searched with the cut-off one error above and
-    // one below. NaN where none was calibrated, or the end is not finite.
+    // one below. NaN where none was calibrated, or the end is not finite; +inf
+    // where an end one error further out would be unbounded.
     LikelihoodRatioBounds endErrors = kNoBounds;
-    std::int32_t replays = 0;   // replays fired per end; 0 where every cut-off is chi-square_1(C)
+    std::int32_t replays = 0;   // replays per end of the last step; 0 where every cut-off is chi-square_1(C)
 };
 
 // The replays per end a caller gets without asking for a number: a 30-shot
 // series is calibrated in well under a tenth of a second (tests/bench).
-constexpr std::int32_t kDefaultReplays = 600;
+constexpr std::int32_t kDefaultReplays = 500;
 // The most replays per end any of our callers takes: beyond, a call on a long
 // series would run for hours, and the Monte-Carlo errors are already far
 // below the differences between the kinds of bounds.
@@ -69,7 +74,8 @@ constexpr std::int32_t kMaxReplays = 100000;
 using ReplayFiring = std::function<series::Series(double mue, double sigma, RandomStream& random)>;
 
 // The calibrated bounds of series (the test fired by the next-level rule of
-// settings) from replays replays per end. Throws as MakeRecord does. A series
+// settings) from replays replays per end (and a quarter as many before, to
+// find where each end lies). Throws as MakeRecord does. A series
 // whose status is not ok has no fit to hold at an end: its ends are those of
 // the likelihood ratio with the chi-square cut-off (infinite where the data
 // allow any value), beside its status, with replays 0 and NaN errors. So are

@@ -80,8 +80,8 @@ TEST(CalibratedBounds, SmallSeriesPinnedWithItsRootsAtTheEnds) {
     const series::Series s = FiredSeries(settings);
     const stats::CalibratedBounds c = stats::ComputeCalibratedBounds(s, settings, 200, 1);
     ASSERT_EQ(c.status, stats::EvaluationStatus::Ok);
-    const double pinned[stats::kEndCount] = {5.5633689094927483, 4.379032840547314, 0.29236364142923194,
-                                             2.7475760738897121, 13.997037796130767, -3.5241389321582606};
+    const double pinned[stats::kEndCount] = {5.5072453393525915, 4.3902640919195797, 0.31696012107419147,
+                                             2.3476530626546621, 18.675642114864615, -4.679812057975445};
     for (int k = 0; k < stats::kEndCount; ++k) {
         EXPECT_NEAR(Values(c.ends)[k], pinned[k], 1e-9 * std::fabs(pinned[k])) << stats::NamedEnds(c.ends)[k].name;
     }

@@ -630,8 +630,10 @@ class Plot(TempFiles):
     def test_calibrated_bounds_beside_the_others(self):
         """Drawn as a bar of their own with a legend entry and listed with their errors where there is an
         estimate; without one nothing is drawn and the list says why."""
-        stair = "".join(f"{l!r},{o}\n" for l, o in self.staircase(30, 5, 0.5))
-        for content, status in ((stair, "ok"), ("4,0\n6,1\n5,0\n7,1\n", "no-overlap")):
+        # Fired by the next-level rule between 0 and 10, as the replays are, so
+        # that every calibrated end is finite.
+        fired = open(os.path.join(os.path.dirname(__file__), "rule-fired-series.csv")).read()
+        for content, status in ((fired, "ok"), ("4,0\n6,1\n5,0\n7,1\n", "no-overlap")):
             with self.subTest(status):
                 root = self.plot(content, "--calibrated", "--replays", 200, status=status)
                 groups = {g.get("id"): g for g in root.iter(SVG + "g")}

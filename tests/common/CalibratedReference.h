@@ -24,10 +24,10 @@ inline constexpr int32_t kReplays = 200;
 inline constexpr int32_t kSeed = 20260101;
 
 // The six ends, then their six standard errors, in argument order.
-inline constexpr double kEnds[6] = {5.6521318091687336, 4.4699394393273151, 0.47051182797897623,
-                                    3.4706303631692186, 9.4113809738376535, 1.4431563462421781};
-inline constexpr double kErrors[6] = {0.051454999516291178, 0.079968006139902847, 0.009631394675989835,
-                                      0.49326364061787498, 0.69148897270173837, 0.45150560553665486};
+inline constexpr double kEnds[6] = {5.5340251408594616, 4.4747823974608449, 0.48963038707952977,
+                                    4.1648911391679535, 9.9556528765431196, 0.56685872526230785};
+inline constexpr double kErrors[6] = {0.060779577978173904, 0.079361875275541838, 0.019499792534167698,
+                                      1.3080767866107081, 1.3286062506896545, 0.90264224211137001};
 
 }  // namespace calibrated_reference
 
