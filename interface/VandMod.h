@@ -169,7 +169,9 @@ typedef double(VANDMOD_CALL* BerechneLikelihoodGrenzenFn)(const double*, const u
  *                             other replays (more replays shrink it as
  *                             1 / sqrt(replays)); NaN where the end is not
  *                             finite or was not calibrated, +inf where other
- *                             replays might well leave the end unbounded
+ *                             replays might well leave the end unbounded; the
+ *                             ends of Sigma's upper side and the quantiles
+ *                             can move by up to 1.5 times it (see README)
  *
  * A series whose status is not VANDMOD_STATUS_OK has no fit to replay: its
  * ends are the likelihood-ratio ends with the chi-square cut-off, those of

@@ -57,7 +57,11 @@ struct CalibratedBounds {
     // Monte-Carlo standard error of each end, in the end's own unit: half the
     // distance between the ends searched with the cut-off one error above and
     // one below. NaN where none was calibrated, or the end is not finite; +inf
-    // where an end one error further out would be unbounded.
+    // where an end one error further out would be unbounded. It counts the
+    // replays of the last step; those of the first move the truth it replays
+    // under as well, so that over 30 seeds of a 20-shot series Mue's and
+    // Sigma's lower ends moved by their error, Sigma's upper and the quantile
+    // ends by 1.35-1.5 times it.
     LikelihoodRatioBounds endErrors = kNoBounds;
     std::int32_t replays = 0;   // replays per end of the last step; 0 where every cut-off is chi-square_1(C)
 };
