@@ -140,10 +140,12 @@ int Simulate(SimulateOptions& o) {
     if (!o.from.empty() && !TruthFromSeries(o)) return kBadInput;
     const unsigned threads = o.threads ? o.threads : ProcessorCount();
 
-    std::vector<stats::RunResult> runs(o.plan.runs);
-    std::atomic<std::uint64_t> done{0};
+    // Ctrl-C is taken from before the runs' results are allocated: a million
+    // of them take long enough to fill that an interrupt may come meanwhile.
     gInterrupted.store(false);
     const auto previous = std::signal(SIGINT, OnInterrupt);
+    std::vector<stats::RunResult> runs(o.plan.runs);
+    std::atomic<std::uint64_t> done{0};
     Progress progress(o.plan.runs);
     const stats::SimulationPlan& plan = o.plan;
     // A calibrated run replays its test up to kMaxReplays times, which can take
