@@ -22,8 +22,6 @@ constexpr int kStatus = 9;
 constexpr int kFirstEnd = 10;
 constexpr int kOutputs = 12;  // the six ends, then their errors
 constexpr int kPolarity = 22;
-constexpr std::uint64_t kUnwritten = 0x7FF40000DEADBEEFull;  // a signalling NaN
-constexpr std::int32_t kUnwrittenStatus = -777;
 
 double Run(void* const (&p)[kPointers]) {
     const auto in = [&p](int i) { return static_cast<const double*>(p[i]); };
@@ -34,13 +32,6 @@ double Run(void* const (&p)[kPointers]) {
                                       static_cast<std::int32_t*>(p[kStatus]), out(0), out(1), out(2), out(3), out(4),
                                       out(5), out(6), out(7), out(8), out(9), out(10), out(11), integer(kPolarity),
                                       "Deutsch", nullptr);
-}
-
-void MarkUnwritten(void* const (&p)[kPointers]) {
-    if (p[kStatus]) std::memcpy(p[kStatus], &kUnwrittenStatus, sizeof kUnwrittenStatus);
-    for (int i = 0; i < kOutputs; ++i) {
-        if (p[kFirstEnd + i]) std::memcpy(p[kFirstEnd + i], &kUnwritten, sizeof kUnwritten);
-    }
 }
 
 }  // namespace
@@ -68,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool nullInput =
         fuzz::NullMasked(call, p, kPointers, [](int i) { return i < kStatus || i == kPolarity; });
 
-    MarkUnwritten(p);
+    fuzz::MarkUnwritten(p, kStatus, kFirstEnd, kOutputs);
     const double returned = fuzz::UnderHostState(call, [&p] { return Run(p); });
 
     fuzz::Require(fuzz::SameBits(returned, 0.0), "returns 0.0");
     const bool badInput = nullInput || call.count < 0 || call.count > kMaxCount || !replaysInRange;
     if (p[kStatus]) {
         const std::int32_t status = fuzz::ReadAt<std::int32_t>(p[kStatus]);
-        fuzz::Require(status != kUnwrittenStatus, "the status is written");
+        fuzz::Require(status != fuzz::kUnwrittenStatus, "the status is written");
         fuzz::Require(badInput ? status == VANDMOD_STATUS_BAD_INPUT
                                : status >= VANDMOD_STATUS_OK && status <= VANDMOD_STATUS_NOT_FINITE,
                       "the status is one of the documented codes, bad input exactly when it is");
@@ -87,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double value = output(i);
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        fuzz::Require(bits != kUnwritten, "every end and error is written");
+        fuzz::Require(bits != fuzz::kUnwritten, "every end and error is written");
         fuzz::Require(!badInput || std::isnan(value), "no bound without a series");
     }
     // Each end is searched on its own side of the estimate, whatever its cut-off.

@@ -258,6 +258,20 @@ private:
     std::uint16_t x87_;
 };
 
+// What an output holds before the call, a value no export writes: the checks
+// can then tell whether each output was written.
+constexpr std::uint64_t kUnwritten = 0x7FF40000DEADBEEFull;  // a signalling NaN
+constexpr std::int32_t kUnwrittenStatus = -777;
+
+// Marks the status output at p[status] (where status >= 0) and the count
+// double outputs from p[first] as not written; null outputs are skipped.
+inline void MarkUnwritten(void* const* p, int status, int first, int count) {
+    if (status >= 0 && p[status]) std::memcpy(p[status], &kUnwrittenStatus, sizeof kUnwrittenStatus);
+    for (int i = 0; i < count; ++i) {
+        if (p[first + i]) std::memcpy(p[first + i], &kUnwritten, sizeof kUnwritten);
+    }
+}
+
 // run(), under the call's host floating-point state where it has one, which
 // the export must hand back.
 template <typename Run>

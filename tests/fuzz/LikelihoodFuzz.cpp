@@ -16,8 +16,6 @@ constexpr int kStatus = 7;
 constexpr int kFirstEnd = 8;
 constexpr int kEnds = 6;
 constexpr int kPolarity = 14;
-constexpr std::uint64_t kUnwritten = 0x7FF40000DEADBEEFull;  // a signalling NaN
-constexpr std::int32_t kUnwrittenStatus = -777;
 
 double Run(void* const (&p)[kPointers]) {
     const auto in = [&p](int i) { return static_cast<const double*>(p[i]); };
@@ -26,13 +24,6 @@ double Run(void* const (&p)[kPointers]) {
                                      static_cast<const std::int32_t*>(p[2]), in(3), in(4), in(5), in(6),
                                      static_cast<std::int32_t*>(p[kStatus]), end(0), end(1), end(2), end(3), end(4),
                                      end(5), static_cast<const std::int32_t*>(p[kPolarity]), "Deutsch", nullptr);
-}
-
-void MarkUnwritten(void* const (&p)[kPointers]) {
-    if (p[kStatus]) std::memcpy(p[kStatus], &kUnwrittenStatus, sizeof kUnwrittenStatus);
-    for (int i = 0; i < kEnds; ++i) {
-        if (p[kFirstEnd + i]) std::memcpy(p[kFirstEnd + i], &kUnwritten, sizeof kUnwritten);
-    }
 }
 
 }  // namespace
@@ -52,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool nullInput =
         fuzz::NullMasked(call, p, kPointers, [](int i) { return i < kStatus || i == kPolarity; });
 
-    MarkUnwritten(p);
+    fuzz::MarkUnwritten(p, kStatus, kFirstEnd, kEnds);
     const double returned = fuzz::UnderHostState(call, [&p] { return Run(p); });
 
     fuzz::Require(fuzz::SameBits(returned, 0.0), "returns 0.0");
     const bool badInput = nullInput || call.count < 0 || call.count > kMaxCount;
     if (p[kStatus]) {
         const std::int32_t status = fuzz::ReadAt<std::int32_t>(p[kStatus]);
-        fuzz::Require(status != kUnwrittenStatus, "the status is written");
+        fuzz::Require(status != fuzz::kUnwrittenStatus, "the status is written");
         fuzz::Require(badInput ? status == VANDMOD_STATUS_BAD_INPUT
                                : status >= VANDMOD_STATUS_OK && status <= VANDMOD_STATUS_NOT_FINITE,
                       "the status is one of the documented codes, bad input exactly when it is");
@@ -70,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double value = fuzz::ReadAt<double>(p[kFirstEnd + i]);
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        fuzz::Require(bits != kUnwritten, "every end is written");
+        fuzz::Require(bits != fuzz::kUnwritten, "every end is written");
         fuzz::Require(!badInput || std::isnan(value), "no bound without a series");
     }
     // The regions are intervals: a lower end never lies above its upper end.

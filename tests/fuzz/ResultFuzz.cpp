@@ -18,7 +18,6 @@ constexpr int kFirstOutput = 7;
 constexpr int kOutputs = 9;
 // A signalling NaN: arithmetic never yields one, so an output still holding it
 // was not written.
-constexpr std::uint64_t kUnwritten = 0x7FF40000DEADBEEFull;
 
 // Answers the runaway prompt with the input's answers, then No; an answer byte
 // kThrowAnswer throws instead. Set for the calling thread while it lives.
@@ -51,12 +50,6 @@ double Run(const fuzz::Call& call, void* const (&p)[kPointers]) {
                             out(8), static_cast<const std::int32_t*>(p[16]), "Deutsch", nullptr);
 }
 
-void MarkUnwritten(void* const (&p)[kPointers]) {
-    for (int i = 0; i < kOutputs; ++i) {
-        if (p[kFirstOutput + i]) std::memcpy(p[kFirstOutput + i], &kUnwritten, sizeof kUnwritten);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p[16] = arena.Place(call.polarity);
     const bool nullInput = fuzz::NullMasked(call, p, kPointers, [](int i) { return i < kFirstOutput || i == 16; });
 
-    MarkUnwritten(p);
+    fuzz::MarkUnwritten(p, -1, kFirstOutput, kOutputs);
     double returned;
     if (call.flags & fuzz::kHostState) {
         const fuzz::HostFloatingPoint host(call.mxcsr, call.x87);
@@ -82,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < kOutputs; ++i) {
             first[i] = p[kFirstOutput + i] ? fuzz::ReadAt<double>(p[kFirstOutput + i]) : 0;
         }
-        MarkUnwritten(p);
+        fuzz::MarkUnwritten(p, -1, kFirstOutput, kOutputs);
         Run(call, p);
         for (int i = 0; i < kOutputs; ++i) {
             fuzz::Require(!p[kFirstOutput + i] ||
@@ -100,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double value = fuzz::ReadAt<double>(p[kFirstOutput + i]);
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        fuzz::Require(bits != kUnwritten, "every output is written");
+        fuzz::Require(bits != fuzz::kUnwritten, "every output is written");
         fuzz::Require(!noSeries || std::isnan(value), "no result without a series");
     }
     fuzz::Require(!p[0] || fuzz::Holds(p[0], series.levels), "levels are not written");
