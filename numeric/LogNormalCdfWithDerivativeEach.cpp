@@ -89,11 +89,11 @@ constexpr int kLanes = 4;
 typedef double Lanes __attribute__((vector_size(8 * kLanes)));
 
 inline Lanes Splat(double v) { return Lanes{v, v, v, v}; }
+// The lanes f(0) ... f(3), built in registers: lanes written one by one to
+// memory and read back as a whole stall the load.
 template <class F>
 inline Lanes Each(F f) {
-    Lanes r;
-    for (int l = 0; l < kLanes; ++l) r[l] = f(l);
-    return r;
+    return Lanes{f(0), f(1), f(2), f(3)};
 }
 
 // kLanes arguments of one form F. Taking the arguments form by form keeps the
@@ -223,13 +223,14 @@ void LogNormalCdfWithDerivativeEach(const double* x, LogCdfAndDerivative* out, s
                 // A group short of kLanes repeats its first argument, its
                 // result written to a scratch place.
                 LogCdfAndDerivative scratch;
-                Lanes group;
                 LogCdfAndDerivative* to[kLanes];
+                std::size_t at[kLanes];
                 for (int l = 0; l < kLanes; ++l) {
                     const bool real = j + l < size[form];
-                    group[l] = xs[m[real ? j + l : j]];
-                    to[l] = real ? outs + m[j + l] : &scratch;
+                    at[l] = m[real ? j + l : j];
+                    to[l] = real ? outs + at[l] : &scratch;
                 }
+                const Lanes group = Each([&](int l) { return xs[at[l]]; });
                 switch (form) {
                     case kCentralForm: Group<kCentralForm>(group, to); break;
                     case kCentralNegative: Group<kCentralNegative>(group, to); break;
