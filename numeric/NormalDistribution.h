@@ -34,7 +34,7 @@ struct LogCdfAndDerivative {
     double derivative;  // NormalCdfLogDerivative(x)
 };
 LogCdfAndDerivative LogNormalCdfWithDerivative(double x);
-// The same of count arguments into out, two at a time: each result is
+// The same of count arguments into out, several at a time: each result is
 // LogNormalCdfWithDerivative's bit for bit; only the throughput differs.
 void LogNormalCdfWithDerivativeEach(const double* x, LogCdfAndDerivative* out, std::size_t count);
 

@@ -135,8 +135,8 @@ Shots::Shots(const double* levels, const bool* response, int count) : count_(cou
     }
 }
 
-// The normal functions of a block of shots are taken first, two at a time,
-// and summed after, so that the sums stay in registers rather than being
+// The normal functions of a block of shots are taken first, several at a
+// time, and summed after, so that the sums stay in registers rather than being
 // saved around every call; the terms are added in the same order either way.
 constexpr std::size_t kBlock = 64;
 
