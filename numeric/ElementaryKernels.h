@@ -136,22 +136,37 @@ inline LogReduction LogReduce(double s, double t, int exponentOffset) {
 
 // head + headLow + log(1 + t + dt) for |t| < 2^-8, |dt| <= ulp(t)/2, where
 // head = 0 or |head| > 2^-7.5 and |headLow| is a few ulps of head at most.
-inline FirstStage LogFastSum(double head, double headLow, double t, double dt) {
+// Written once for a double and for two-lane doubles (as ExpFastSums), the
+// two FastTwoSums spelt out.
+template <class Real>
+void LogFastSums(Real head, Real headLow, Real t, Real dt, Real& hi, Real& rest) {
     constexpr double c3 = 1.0 / 3, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7;
-    const double t2 = t * t;
+    const Real t2 = t * t;
     // Estrin's scheme for 1/3 - t/4 + ... - t^5/8
-    const double p = (c3 - 0.25 * t + t2 * (c5 + t * c6)) + (t2 * t2) * (c7 - 0.125 * t);
-    const DoubleDouble a = FastTwoSum(head, t);
-    const DoubleDouble b = FastTwoSum(a.hi, -0.5 * t2);
-    // Left as b.hi + rest: the rounding test reads the pair as it is, a sum
+    const Real p = (c3 - 0.25 * t + t2 * (c5 + t * c6)) + (t2 * t2) * (c7 - 0.125 * t);
+    const Real aHi = head + t;  // FastTwoSum(head, t)
+    const Real aLo = t - (aHi - head);
+    const Real square = -0.5 * t2;
+    hi = aHi + square;  // FastTwoSum(aHi, square)
+    const Real bLo = square - (hi - aHi);
+    // Left as hi + rest: the rounding test reads the pair as it is, a sum
     // and a FastTwoSum sooner than from its rounded sum and that sum's error.
-    const double rest = b.lo + (((headLow + a.lo) + (dt - t * dt)) + (t2 * t) * p);
-    return {b.hi, rest, 0};
+    rest = bLo + (((headLow + aLo) + (dt - t * dt)) + (t2 * t) * p);
+}
+inline FirstStage LogFastSum(double head, double headLow, double t, double dt) {
+    FirstStage y;
+    LogFastSums(head, headLow, t, dt, y.hi, y.lo);
+    y.exponent = 0;
+    return y;
 }
 
 // Inline in Log and Log1p, as Exp's fast stage is in Exp: a call returning the
 // struct through memory would add its store and load to every result's latency.
-inline FirstStage LogFastStage(double s, double t, int exponentOffset) {
+// The arguments of LogFastSum that LogFastStage hands it.
+struct LogFastArguments {
+    double head, headLow, t, dt;
+};
+inline LogFastArguments LogFastReduction(double s, double t, int exponentOffset) {
     const LogReduction x = LogReduce(s, t, exponentOffset);
     const double c = kLogInverse[x.index];
     // m = mHigh + mLow, mHigh of 33 bits: mHigh c exact, mHigh c - 1 exact (Sterbenz)
@@ -164,7 +179,11 @@ inline FirstStage LogFastStage(double s, double t, int exponentOffset) {
     const DoubleEntry& logC = kLog[x.index];
     // |e ln2| > 0.69 > |log c| unless e = 0
     const DoubleDouble head = FastTwoSum(e * kLn2Hi, logC.hi);
-    return LogFastSum(head.hi, (head.lo + (e * kLn2Lo + logC.lo)), r, rRest);
+    return {head.hi, (head.lo + (e * kLn2Lo + logC.lo)), r, rRest};
+}
+inline FirstStage LogFastStage(double s, double t, int exponentOffset) {
+    const LogFastArguments a = LogFastReduction(s, t, exponentOffset);
+    return LogFastSum(a.head, a.headLow, a.t, a.dt);
 }
 inline FirstStage Log1pSmallFastStage(double x) { return LogFastSum(0.0, 0.0, x, 0.0); }
 

@@ -8,6 +8,8 @@
 #ifndef VANDMOD_NUMERIC_NORMAL_DISTRIBUTION_H
 #define VANDMOD_NUMERIC_NORMAL_DISTRIBUTION_H
 
+#include <cstddef>
+
 namespace numeric {
 
 // phi(x) = exp(-x^2 / 2) / sqrt(2 pi).
@@ -32,6 +34,9 @@ struct LogCdfAndDerivative {
     double derivative;  // NormalCdfLogDerivative(x)
 };
 LogCdfAndDerivative LogNormalCdfWithDerivative(double x);
+// The same of count arguments into out, several at a time: each result is
+// LogNormalCdfWithDerivative's bit for bit; only the throughput differs.
+void LogNormalCdfWithDerivativeEach(const double* x, LogCdfAndDerivative* out, std::size_t count);
 
 // The p-quantile of the standard normal distribution, 0 < p < 1; -inf at 0,
 // +inf at 1, NaN outside [0, 1] and for NaN.

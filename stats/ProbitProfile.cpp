@@ -135,9 +135,9 @@ Shots::Shots(const double* levels, const bool* response, int count) : count_(cou
     }
 }
 
-// The normal functions of a block of shots are taken first and summed after,
-// so that the sums stay in registers rather than being saved around every
-// call; the terms are added in the same order either way.
+// The normal functions of a block of shots are taken first, several at a
+// time, and summed after, so that the sums stay in registers rather than being
+// saved around every call; the terms are added in the same order either way.
 constexpr std::size_t kBlock = 64;
 
 LineSums Shots::Sum(const Line& line, double t) const {
@@ -149,8 +149,8 @@ LineSums Shots::Sum(const Line& line, double t) const {
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t i = first + k;
             eta[k] = s[i] * ((line.A + line.B * x[i]) + t * (line.C + line.D * x[i]));
-            logPhi[k] = numeric::LogNormalCdfWithDerivative(eta[k]);
         }
+        numeric::LogNormalCdfWithDerivativeEach(eta, logPhi, count);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t i = first + k;
             const double beta = s[i] * (line.C + line.D * x[i]);
@@ -177,8 +177,8 @@ Derivatives Shots::AtPoint(double a, double b) const {
         const std::size_t count = std::min(kBlock, x.size() - first);
         for (std::size_t k = 0; k < count; ++k) {
             eta[k] = s[first + k] * (a + b * x[first + k]);
-            logPhi[k] = numeric::LogNormalCdfWithDerivative(eta[k]);
         }
+        numeric::LogNormalCdfWithDerivativeEach(eta, logPhi, count);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t i = first + k;
             const double ratio = logPhi[k].derivative;

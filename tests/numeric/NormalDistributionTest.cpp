@@ -456,4 +456,41 @@ TEST(LogNormalCdfWithDerivative, IsTheSeparateFunctionsBitForBit) {
     }
 }
 
+// Two at a time is the one-argument function to the bit: every argument of
+// the table above beside every other kind (both lanes in each of the forms,
+// in the far tails and beyond, NaN), and a last argument without a partner.
+TEST(LogNormalCdfWithDerivativeEach, IsTheOneArgumentFunctionBitForBit) {
+    std::vector<double> kinds = {0.0, -0.0, 0.3, -0.3, 2.0, -2.0, 5.6, -5.6, 0.67448975, -0.67448975,
+                                 5.656854249492380195206754896838792, -5.656854249492380195206754896838792,
+                                 6.0, -6.0, 10.0, 31.99, 32.0, 39.0, -1e10, kInf, -kInf, std::nan("")};
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> middle(-5.7, 5.7);
+    std::vector<double> inputs;
+    for (int i = 0; i < 20000; ++i) inputs.push_back(i % 2 == 0 ? middle(rng) : DrawLogArgument(rng));
+    for (double edge : {0.67448975, 5.656854249492380195206754896838792, 32.0}) {
+        for (double x : {edge, -edge}) {
+            inputs.insert(inputs.end(), {x, std::nextafter(x, kInf), std::nextafter(x, -kInf)});
+        }
+    }
+    std::vector<double> x;
+    for (double a : inputs) {
+        for (double b : kinds) x.insert(x.end(), {a, b, b, a});
+    }
+    x.push_back(0.5);
+    std::vector<numeric::LogCdfAndDerivative> out(x.size());
+    numeric::LogNormalCdfWithDerivativeEach(x.data(), out.data(), x.size());
+    const auto bits = [](double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return std::isnan(v) ? std::uint64_t(0x7FF8000000000000) : b;
+    };
+    int wrong = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const numeric::LogCdfAndDerivative one = numeric::LogNormalCdfWithDerivative(x[i]);
+        const bool same = bits(out[i].logCdf) == bits(one.logCdf) && bits(out[i].derivative) == bits(one.derivative);
+        if (!same && ++wrong <= 10) ADD_FAILURE() << "x = " << x[i] << " (argument " << i << ")";
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace

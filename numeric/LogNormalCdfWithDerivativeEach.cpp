@@ -1,0 +1,246 @@
+// LogNormalCdfWithDerivative of many arguments, four at a time, each result
+// that function's to the bit: lane by lane the same operations in the same
+// order, each rounded once to double (IEEE 754, no contraction).
+//
+// The arguments are taken form by form (Cody's central form split by the
+// sign of x, the middle form of either tail, the asymptotic form of the upper
+// tail below 32), so that the arithmetic of four of them runs without a branch
+// on the form; in a sum over shots the forms alternate at random. Four lanes
+// are two pairs of two-lane registers (SSE2 on i686 and x86-64, NEON on
+// 64-bit ARM, plain scalar code elsewhere), whose chains of dependent
+// operations interleave:
+//   - Cody's rational functions in one nesting of degree 8: the central form
+//     (degree 4 in x^2) and the asymptotic one (degree 5 in 1 / x^2) are
+//     padded with leading zero coefficients, and begin where their first
+//     nonzero one enters, (0 + c) t = c t exactly;
+//   - exp(-x^2 / 2) by Exp's fast stage, as in ExpEach;
+//   - the logarithm by the fast stage of Log and Log1p: each lane's argument
+//     reduced on its own (table look-ups), the polynomial and the rounding
+//     test on all four.
+// An argument outside -sqrt(32) <= x < 32 (the far lower tail, the upper tail
+// from 32 on, where -x^2 / 2 leaves Exp's fast stage, infinities, NaN), and a
+// lane whose exponential or logarithm the fast stage does not round, take
+// LogNormalCdfWithDerivative itself.
+
+// Four-lane doubles never cross a call boundary here (this file's functions
+// and the kernels it instantiates are inline), so the ABI that GCC notes for
+// them on targets without AVX does not arise.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "DoubleDouble.h"
+#include "ElementaryKernels.h"
+#include "ElementaryTables.h"
+#include "NormalCoefficients.h"
+#include "NormalDistribution.h"
+
+namespace numeric {
+
+namespace {
+
+// The coefficients of one of Cody's forms in the common nesting
+//   n = top t, n = (n + num[k]) t for k = 0..6, likewise d, then
+//   factor (n + numLast) / (d + denLast).
+struct Nesting {
+    double top, num[7], numLast;
+    double denTop, den[7], denLast;
+};
+constexpr Nesting kCentralNesting = {0.0,
+                                     {0.0, 0.0, 0.0, cody::a[4], cody::a[0], cody::a[1], cody::a[2]},
+                                     cody::a[3],
+                                     0.0,
+                                     {0.0, 0.0, 0.0, 1.0, cody::b[0], cody::b[1], cody::b[2]},
+                                     cody::b[3]};
+constexpr Nesting kMiddle = {cody::c[8],
+                             {cody::c[0], cody::c[1], cody::c[2], cody::c[3], cody::c[4], cody::c[5], cody::c[6]},
+                             cody::c[7],
+                             1.0,
+                             {cody::d[0], cody::d[1], cody::d[2], cody::d[3], cody::d[4], cody::d[5], cody::d[6]},
+                             cody::d[7]};
+constexpr Nesting kAsymptotic = {0.0,
+                                 {0.0, 0.0, cody::p[5], cody::p[0], cody::p[1], cody::p[2], cody::p[3]},
+                                 cody::p[4],
+                                 0.0,
+                                 {0.0, 0.0, 1.0, cody::q[0], cody::q[1], cody::q[2], cody::q[3]},
+                                 cody::q[4]};
+
+// The central form is split by the sign of x, which chooses the logarithm.
+enum Form { kCentralForm, kCentralNegative, kUpperMiddle, kUpperFar, kLowerMiddle, kElsewhere };
+constexpr int kForms = kElsewhere;
+
+// Below it, -x^2 / 2 lies within Exp's fast stage.
+constexpr double kUpperFarEnd = 32.0;
+
+Form FormOf(double x) {
+    if (x >= -cody::thrsh) {
+        if (x <= cody::thrsh) return x >= 0 ? kCentralForm : kCentralNegative;
+        if (x <= cody::sqrt32) return kUpperMiddle;
+        return x < kUpperFarEnd ? kUpperFar : kElsewhere;
+    }
+    return -x <= cody::sqrt32 ? kLowerMiddle : kElsewhere;  // false for NaN
+}
+
+constexpr int kLanes = 4;
+typedef double Lanes __attribute__((vector_size(8 * kLanes)));
+
+inline Lanes Splat(double v) { return Lanes{v, v, v, v}; }
+// The lanes f(0) ... f(3), built in registers: lanes written one by one to
+// memory and read back as a whole stall the load.
+template <class F>
+inline Lanes Each(F f) {
+    return Lanes{f(0), f(1), f(2), f(3)};
+}
+
+// kLanes arguments of one form F. Taking the arguments form by form keeps the
+// branches on the form out of the arithmetic, and each form's rational
+// function starts at its first nonzero coefficient.
+template <Form F>
+void Group(const Lanes& x, LogCdfAndDerivative* const out[kLanes]) {
+    using namespace detail;
+    constexpr bool kCentral = F == kCentralForm || F == kCentralNegative;
+    constexpr const Nesting& nesting = kCentral ? kCentralNesting : F == kUpperFar ? kAsymptotic : kMiddle;
+    // Cody's rational function: the central term of x^2, the scaled tail R(y)
+    // of y = |x|, or the asymptotic term of z = 1 / x^2, times x, 1 or z.
+    const Lanes size = Each([&](int l) { return std::fabs(x[l]); });
+    const Lanes t = kCentral ? x * x : F == kUpperFar ? 1.0 / (x * x) : size;
+    const Lanes factor = kCentral ? x : F == kUpperFar ? t : Splat(1.0);
+    // Before its first nonzero coefficient a padded nesting is 0 (t >= 0).
+    constexpr int first = kCentral ? 3 : F == kUpperFar ? 2 : 0;
+    Lanes num = first > 0 ? Splat(0.0) : nesting.top * t;
+    Lanes den = first > 0 ? Splat(0.0) : nesting.denTop * t;
+    for (int k = first; k < 7; ++k) {
+        num = (num + nesting.num[k]) * t;
+        den = (den + nesting.den[k]) * t;
+    }
+    const Lanes rational = (factor * (num + nesting.numLast)) / (den + nesting.denLast);
+
+    // ExpMinusHalfSquare(|x|) for the central form and the upper tail.
+    Lanes exponential = Splat(0.0), halfError = Splat(0.0);
+    if (F != kLowerMiddle) {
+        const Lanes split = 134217729.0 * size;  // 2^27 + 1
+        const Lanes high = split - (split - size);
+        const Lanes low = size - high;
+        const Lanes square = size * size;
+        const Lanes error = ((high * high - square) + 2.0 * high * low) + low * low;
+        halfError = 0.5 * error;
+        const Lanes argument = -0.5 * square;
+        const Lanes shifted = ExpFastShifted(argument);
+        std::uint32_t k[kLanes];
+        for (int l = 0; l < kLanes; ++l) k[l] = static_cast<std::uint32_t>(BitsOf(shifted[l]));
+        const Lanes hi = Each([&](int l) { return kExpFastTable[k[l] & 511].hi; });
+        const Lanes lo = Each([&](int l) { return kExpFastTable[k[l] & 511].lo; });
+        Lanes u, e;
+        ExpFastSums(argument, shifted, hi, lo, u, e);
+        const Lanes test = u + e * kExpFastRoundingFactor;
+        exponential = u * Each([&](int l) { return PowerOfTwo(ExpFastExponent(k[l])); });
+        for (int l = 0; l < kLanes; ++l) {
+            if (test[l] != u[l]) exponential[l] = ExpPastFastStage(argument[l]);
+        }
+    }
+    // UpperTailScaled: R(x) + 0, or (1/sqrt(2 pi) - t(x)) / x + 1/sqrt(2 pi)'s
+    // low part / x. TimesHalfSquareExp: the density, and Phi(-x) in the upper tail.
+    const Lanes scaled = F == kUpperFar ? (kOneOverSqrtTwoPi - rational) / x : rational;
+    const Lanes scaledLow = F == kUpperFar ? kOneOverSqrtTwoPiLow / x : Splat(0.0);
+    const Lanes density = exponential * (kOneOverSqrtTwoPi + (kOneOverSqrtTwoPiLow - kOneOverSqrtTwoPi * halfError));
+    const Lanes tail = exponential * (scaled + (scaledLow - scaled * halfError));
+
+    // The derivative: phi / Phi(x), phi / (1 - Phi(-x)), or in the lower tail
+    // 1/sqrt(2 pi) / R(y) with the correction below.
+    const Lanes cdf = 0.5 + rational;
+    const Lanes quotient = kCentral ? density / cdf : F == kLowerMiddle ? kOneOverSqrtTwoPi / rational : density / (1.0 - tail);
+
+    // The logarithm's argument, reduced lane by lane: InlineLog1p(-(0.5 -
+    // central term)) for x >= 0 in the central form (the argument in
+    // [-0.5, -0.25]), InlineLog(Phi(x)) for x < 0, InlineLog1p(-Phi(-x)) in the
+    // upper tail, InlineLog(R(y)) in the lower tail (R(y) > 0.05: a positive
+    // normal number).
+    LogFastArguments reduced[kLanes];
+    bool exact[kLanes] = {};  // log1p(v) = v
+    const Lanes v = kCentral ? -(0.5 - rational) : -tail;
+    for (int l = 0; l < kLanes; ++l) {
+        if (F == kCentralForm || F == kUpperMiddle || F == kUpperFar) {
+            const double vSize = std::fabs(v[l]);
+            if (F != kCentralForm && vSize < 0x1p-8) {
+                exact[l] = vSize < 0x1p-53;
+                reduced[l] = {0.0, 0.0, v[l], 0.0};
+            } else {
+                const DoubleDouble sum = TwoSum(1.0, v[l]);
+                reduced[l] = LogFastReduction(sum.hi, sum.lo, 0);
+            }
+        } else {
+            reduced[l] = LogFastReduction(F == kCentralNegative ? cdf[l] : rational[l], 0, 0);
+        }
+    }
+    Lanes logHi, logRest;
+    LogFastSums(Each([&](int l) { return reduced[l].head; }), Each([&](int l) { return reduced[l].headLow; }),
+                Each([&](int l) { return reduced[l].t; }), Each([&](int l) { return reduced[l].dt; }), logHi, logRest);
+    // LogRoundFastStage
+    const Lanes d = kLogFastRoundingBound * Each([&](int l) { return std::fabs(logHi[l]); });
+    const Lanes up = logHi + (logRest + d);
+    const Lanes down = logHi + (logRest - d);
+
+    constexpr double relLow = kOneOverSqrtTwoPiLow / kOneOverSqrtTwoPi;
+    const Lanes logCdf = F == kLowerMiddle ? -((0.5 * size) * size) + up : up;
+    const Lanes derivative = F == kLowerMiddle ? quotient + quotient * relLow : quotient;
+    for (int l = 0; l < kLanes; ++l) {
+        if (exact[l]) {
+            *out[l] = {v[l], derivative[l]};
+        } else if (up[l] == down[l]) {
+            *out[l] = {logCdf[l], derivative[l]};
+        } else {
+            *out[l] = LogNormalCdfWithDerivative(x[l]);
+        }
+    }
+}
+
+}  // namespace
+
+void LogNormalCdfWithDerivativeEach(const double* x, LogCdfAndDerivative* out, std::size_t count) {
+    constexpr std::size_t kChunk = 64;
+    for (std::size_t first = 0; first < count; first += kChunk) {
+        const std::size_t n = count - first < kChunk ? count - first : kChunk;
+        // The arguments of each form, in order; the others one by one.
+        std::uint8_t members[kForms][kChunk];
+        std::size_t size[kForms] = {};
+        for (std::size_t k = 0; k < n; ++k) {
+            const Form form = FormOf(x[first + k]);
+            if (form == kElsewhere) {
+                out[first + k] = LogNormalCdfWithDerivative(x[first + k]);
+            } else {
+                members[form][size[form]++] = static_cast<std::uint8_t>(k);
+            }
+        }
+        const double* const xs = x + first;
+        LogCdfAndDerivative* const outs = out + first;
+        for (int form = 0; form < kForms; ++form) {
+            const std::uint8_t* const m = members[form];
+            for (std::size_t j = 0; j < size[form]; j += kLanes) {
+                // A group short of kLanes repeats its first argument, its
+                // result written to a scratch place.
+                LogCdfAndDerivative scratch;
+                LogCdfAndDerivative* to[kLanes];
+                std::size_t at[kLanes];
+                for (int l = 0; l < kLanes; ++l) {
+                    const bool real = j + l < size[form];
+                    at[l] = m[real ? j + l : j];
+                    to[l] = real ? outs + at[l] : &scratch;
+                }
+                const Lanes group = Each([&](int l) { return xs[at[l]]; });
+                switch (form) {
+                    case kCentralForm: Group<kCentralForm>(group, to); break;
+                    case kCentralNegative: Group<kCentralNegative>(group, to); break;
+                    case kUpperMiddle: Group<kUpperMiddle>(group, to); break;
+                    case kUpperFar: Group<kUpperFar>(group, to); break;
+                    default: Group<kLowerMiddle>(group, to); break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace numeric
