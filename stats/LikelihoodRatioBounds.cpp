@@ -559,6 +559,14 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
                                 sigmaGuess);
 }
 
+ProbitFit FitProbit(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                    std::uint8_t responseValue) {
+    const std::unique_ptr<StandardSeries> series = Standardise(levels, outcomes, count, responseValue, kNaN, kNaN);
+    if (!series || series->maximum.kind != Maximum::Interior) return {false, kNaN, kNaN};
+    const Maximum& m = series->maximum;
+    return {true, series->FromStandard(-m.a / m.b), series->half / m.b};
+}
+
 SignedRoots ComputeSignedRoots(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
                                std::uint8_t responseValue, double probability, double mue, double sigma,
                                double mueGuess, double sigmaGuess, unsigned wanted) {

@@ -74,6 +74,18 @@ LikelihoodRatioBounds ComputeLikelihoodRatioBounds(const double* levels, const s
                                                    double mueGuess = std::numeric_limits<double>::quiet_NaN(),
                                                    double sigmaGuess = std::numeric_limits<double>::quiet_NaN());
 
+// The maximum-likelihood fit of the probit model, Mue and Sigma in the
+// caller's units, by the same search the bounds start from. interior is false
+// where the likelihood has no interior maximum (no overlap of the outcomes,
+// every shot alike, no shots, a level that is not finite): Mue and Sigma are
+// then NaN. For the test methods that place levels at the current fit.
+struct ProbitFit {
+    bool interior;
+    double mue, sigma;
+};
+ProbitFit FitProbit(const double* levels, const std::uint8_t* outcomes, std::int32_t count,
+                    std::uint8_t responseValue);
+
 // One cut-off of 2 (l_max - l_profile) per end, in the order of the ends.
 struct EndCutoffs {
     double mueUpper, mueLower;

@@ -194,6 +194,12 @@ TEST_P(LikelihoodRatioTable, AgreesWithBruteForceProfile) {
     MaximiseUnimodal([&](double ls) { return LogLikelihood(c.series, mueHat, brute.range * std::exp(ls)); }, -25, 12,
                      &logSigmaHat);
     const double sigmaHat = brute.range * std::exp(logSigmaHat);
+    const stats::ProbitFit fit = stats::FitProbit(c.series.levels.data(), c.series.outcomes.data(),
+                                                  static_cast<std::int32_t>(c.series.levels.size()),
+                                                  c.series.responseValue);
+    ASSERT_TRUE(fit.interior);
+    EXPECT_NEAR(fit.mue, mueHat, 1e-6 * brute.range);
+    EXPECT_NEAR(fit.sigma, sigmaHat, 1e-6 * sigmaHat);
     // chi-square_1 quantile from the normal one: erfc's inverse by bisection.
     const double tail = (100 - c.confidence) / 200;
     const double z = BruteForce::End([](double x) { return -0.5 * std::erfc(-x / std::sqrt(2.0)); }, -tail, -40, 0);
@@ -246,6 +252,9 @@ TEST(LikelihoodRatio, SeriesWithoutOverlap) {
         const double got[6] = {b.mueLower, b.mueUpper, b.sigmaLower, b.sigmaUpper, b.quantileUpper, b.quantileLower};
         const double want[6] = {row.expected.mueLower,   row.expected.mueUpper,      row.expected.sigmaLower,
                                 row.expected.sigmaUpper, row.expected.quantileUpper, row.expected.quantileLower};
+        EXPECT_FALSE(stats::FitProbit(s.levels.data(), s.outcomes.data(), static_cast<std::int32_t>(s.levels.size()), 1)
+                         .interior)
+            << row.name;
         for (int i = 0; i < 6; ++i) {
             if (std::isnan(want[i])) {
                 EXPECT_TRUE(std::isfinite(got[i])) << row.name << ", end " << i << " = " << got[i];
