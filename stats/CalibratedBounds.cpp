@@ -181,9 +181,9 @@ Truth ConstrainedFit(const double* levels, const std::uint8_t* outcomes, std::in
 
 }  // namespace
 
-ReplayFiring ReplayOfRule(const EvaluationSettings& settings, std::int32_t shots) {
-    return [settings, shots](double mue, double sigma, RandomStream& random) {
-        return FireTest(mue, sigma, settings, shots, random);
+ReplayFiring ReplayOfRule(const EvaluationSettings& settings, std::int32_t shots, const LevelRule& rule) {
+    return [settings, shots, rule](double mue, double sigma, RandomStream& random) {
+        return FireTest(mue, sigma, settings, shots, random, rule);
     };
 }
 
@@ -195,7 +195,9 @@ CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const Eva
 
 CalibratedBounds ComputeCalibratedBounds(const series::Series& series, const EvaluationSettings& settings,
                                          std::int32_t replays, std::uint64_t seed, const ReplayFiring& fire) {
-    const Evaluation fit = EvaluateSeries(series, settings, StopAtOnce, EvaluationParts{false});
+    EvaluationParts fitOnly;
+    fitOnly.likelihoodRatio = false;
+    const Evaluation fit = EvaluateSeries(series, settings, StopAtOnce, fitOnly);
     return CalibrateEvaluation(fit, series, settings, replays, seed, fire);
 }
 

@@ -99,9 +99,10 @@ CalibratedBounds CalibrateEvaluation(const Evaluation& fit, const series::Series
                                      const EvaluationSettings& settings, std::int32_t replays, std::uint64_t seed,
                                      const ReplayFiring& fire);
 
-// The replays of a test fired by the next-level rule of settings, as many
-// shots as series has: what the calibration of a user's series replays.
-ReplayFiring ReplayOfRule(const EvaluationSettings& settings, std::int32_t shots);
+// The replays of a test fired by rule (empty: the next-level rule of
+// settings), as many shots as series has: what the calibration of a user's
+// series replays.
+ReplayFiring ReplayOfRule(const EvaluationSettings& settings, std::int32_t shots, const LevelRule& rule = {});
 
 }  // namespace stats
 

@@ -35,7 +35,7 @@ Evaluation EvaluateSeries(const series::Series& series, const EvaluationSettings
                             : kNoBounds;
     if (parts.calibrated) {
         e.calibrated = CalibrateEvaluation(e, series, settings, parts.replays, parts.seed,
-                                           ReplayOfRule(settings, static_cast<std::int32_t>(series.levels.size())));
+                                           ReplayOfRule(settings, static_cast<std::int32_t>(series.levels.size()), parts.rule));
     }
     return e;
 }

@@ -33,6 +33,7 @@ struct EvaluationParts {
     bool calibrated = false;  // the calibrated bounds, from replays of the test drawn from seed
     std::int32_t replays = kDefaultReplays;
     std::uint64_t seed = 0;
+    LevelRule rule;  // the test method the calibrated bounds replay; empty: the up-and-down rule of the settings
 };
 
 struct Evaluation {

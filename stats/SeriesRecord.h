@@ -7,6 +7,7 @@
 #define VANDMOD_STATS_SERIES_RECORD_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/Vandrix.h"
@@ -33,6 +34,11 @@ std::unique_ptr<Vandrix> MakeRecord(const series::Series& series, const Evaluati
 // The level of the shot after the series (at most Vandrix::Capacity - 1 shots)
 // by the up-and-down rule.
 double NextLevel(const series::Series& series, const EvaluationSettings& settings);
+
+// A test method's level for the shot after the shots so far, NaN where it has
+// none (the test then ends there). Empty where a caller means the up-and-down
+// rule of its settings, which the simulator fires in a record of its own.
+using LevelRule = std::function<double(const series::Series& shotsSoFar)>;
 
 }  // namespace stats
 

@@ -42,9 +42,22 @@ Spread SpreadOf(std::vector<double> values) {
 }  // namespace
 
 series::Series FireTest(double mue, double sigma, const EvaluationSettings& settings, std::int32_t shots,
-                        RandomStream& random) {
+                        RandomStream& random, const LevelRule& rule) {
     const std::uint8_t responseValue = settings.responseIsOne ? 1 : 0;
     const std::int32_t count = std::max(0, std::min(shots, Vandrix::Capacity));
+    if (rule) {
+        series::Series fired;
+        fired.levels.reserve(count);
+        fired.outcomes.reserve(count);
+        for (std::int32_t n = 0; n < count; ++n) {
+            const double level = rule(fired);
+            if (!std::isfinite(level)) break;
+            const bool response = random.Uniform() < numeric::NormalCdf((level - mue) / sigma);
+            fired.levels.push_back(level);
+            fired.outcomes.push_back(response ? responseValue : static_cast<std::uint8_t>(1 - responseValue));
+        }
+        return fired;
+    }
 
     // The rule proposes, the truth answers.
     const std::unique_ptr<Vandrix> test = MakeRecord(series::Series(), settings);
@@ -63,9 +76,10 @@ series::Series FireTest(double mue, double sigma, const EvaluationSettings& sett
 
 RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run) {
     RandomStream random(plan.seed, run);
-    const series::Series fired = FireTest(plan.mue, plan.sigma, plan.settings, plan.shots, random);
+    const series::Series fired = FireTest(plan.mue, plan.sigma, plan.settings, plan.shots, random, plan.rule);
     // Its evaluation, as BerechneErgebnis gives it, with nobody to ask.
     EvaluationParts parts;
+    parts.rule = plan.rule;
     parts.calibrated = plan.calibrated;
     parts.replays = plan.replays;
     // The next 53 bits of the run's own stream: a seed that depends on the

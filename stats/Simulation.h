@@ -40,6 +40,7 @@ struct SimulationPlan {
     std::uint64_t seed = 0;
     bool calibrated = false;  // each run's calibrated bounds too, from replays replays: far slower
     std::int32_t replays = kDefaultReplays;
+    LevelRule rule;  // the test method that places the shots; empty: the up-and-down rule of settings
 };
 
 // What one run gave: its evaluation, as vandmod evaluate would give it.
@@ -48,10 +49,11 @@ using RunResult = Evaluation;
 RunResult SimulateRun(const SimulationPlan& plan, std::uint64_t run);
 
 // One test as a run fires it: shots levels (at most Vandrix::Capacity) from
-// the next-level rule of settings, each outcome drawn from random with the
-// probability Phi((level - mue) / sigma).
+// rule, or where it is empty the next-level rule of settings, each outcome
+// drawn from random with the probability Phi((level - mue) / sigma). A rule
+// that gives no finite level ends the test early.
 series::Series FireTest(double mue, double sigma, const EvaluationSettings& settings, std::int32_t shots,
-                        RandomStream& random);
+                        RandomStream& random, const LevelRule& rule = {});
 
 // Which of the four bounds of one kind hold the truth, in the order mue,
 // sigma, quantileUpper, quantileLower.

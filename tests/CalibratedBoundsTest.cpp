@@ -32,6 +32,24 @@ series::Series FiredSeries(const stats::EvaluationSettings& settings) {
 const double* Values(const stats::EndCutoffs& e) { return &e.mueUpper; }
 const double* Values(const stats::LikelihoodRatioBounds& e) { return &e.mueUpper; }
 
+// A test method given as a rule: the up-and-down rule given that way fires
+// the very tests of the built-in one (the same draws, shot by shot), and a
+// rule without a level ends the test there.
+TEST(FireTest, ByALevelRule) {
+    const stats::EvaluationSettings settings = Settings(90);
+    const stats::LevelRule upAndDown = [&settings](const series::Series& s) { return stats::NextLevel(s, settings); };
+    for (std::uint64_t run = 0; run < 20; ++run) {
+        stats::RandomStream builtIn(11, run), byRule(11, run);
+        const series::Series a = stats::FireTest(4.3, 0.7, settings, 25, builtIn);
+        const series::Series b = stats::FireTest(4.3, 0.7, settings, 25, byRule, upAndDown);
+        EXPECT_EQ(a.levels, b.levels) << "run " << run;
+        EXPECT_EQ(a.outcomes, b.outcomes) << "run " << run;
+    }
+    const stats::LevelRule threeShots = [](const series::Series& s) { return s.levels.size() < 3 ? 5.0 : NAN; };
+    stats::RandomStream random(11, 0);
+    EXPECT_EQ(stats::FireTest(5, 1, settings, 25, random, threeShots).levels.size(), 3u);
+}
+
 TEST(CalibratedBounds, SameSeedSameBits) {
     const stats::EvaluationSettings settings = Settings(99.9);
     const series::Series s = FiredSeries(settings);
