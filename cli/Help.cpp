@@ -18,9 +18,13 @@ const char kHelp[] = R"(vandmod - one-shot sensitivity testing from the command 
 
 Usage:
   vandmod next SERIES.csv --lower L --upper U [--polarity 1|0] [--decimal-comma]
+                   [METHOD] [--probability P] [--resolution R]
   vandmod evaluate SERIES.csv --lower L --upper U [--confidence C] [--probability P]
                    [--polarity 1|0] [--json] [--decimal-comma] [--plot FILE.svg|-]
                    [--answer ask|no|yes] [--calibrated [--replays R] [--seed K]]
+                   [METHOD]
+  METHOD: [--method langlie|bruceton|neyer|3pod] [--step D] [--start X]
+          [--sigma-guess S]
   vandmod simulate ...   (see vandmod simulate --help)
   vandmod --help | --version
 
@@ -31,7 +35,8 @@ Commands:
              many responses as non-responses, or, without such a run, the
              lower limit after a response and the upper limit after a
              non-response. (The first shot of a series lies midway between the
-             limits: there is no series to read for it yet.)
+             limits: there is no series to read for it yet.) That is the
+             library's own rule, --method langlie; --method names another.
   evaluate   Fits a normal response curve to the series by maximum likelihood
              and prints the nine results, one "name value" line each, with up
              to 15 significant digits:
@@ -80,6 +85,23 @@ Options:
                      @DEFAULT_REPLAYS@); more take longer and give smaller errors
   --seed K           with --calibrated: seed of the replays (default 0); the
                      same seed gives the same output
+  --method M         the test method that places the shots: langlie (default,
+                     the library's own rule, as above), bruceton (up-and-down:
+                     a step down after a response, up after a non-response),
+                     neyer (Neyer's D-optimal method: the limits as the range
+                     of Mue, a guess of Sigma) or 3pod (Wu and Tian's three
+                     phases, homing in on the level of --probability). next
+                     proposes its level; evaluate --calibrated replays it.
+  --step D           bruceton: the step (required, positive)
+  --start X          bruceton: the first level (default: midway between the
+                     limits)
+  --sigma-guess S    neyer and 3pod: a guess of Sigma (required, positive)
+  --probability P    next with 3pod: the response probability in percent its
+                     last phase homes in on, strictly between 0 and 100
+                     (default 90)
+  --resolution R     every level a multiple of R, the steps the apparatus can
+                     set: next rounds its level, evaluate --calibrated
+                     replays the test so (default 0: not rounded)
   -h, --help         print this help and exit
   --version          print the version and exit
 Options may stand before or after the file, as "--name value" or
@@ -125,6 +147,8 @@ Usage:
   vandmod simulate (--mue M --sigma S | --from SERIES.csv) --lower L --upper U --shots N
                    [--runs R] [--seed K] [--threads T] [--confidence C] [--probability P]
                    [--polarity 1|0] [--calibrated [--replays R]] [--json] [--plot FILE.svg]
+                   [--method langlie|bruceton|neyer|3pod] [--step D] [--start X]
+                   [--sigma-guess S] [--resolution R]
 
 Each run fires the whole test with the library's own code: the first level
 from the next-level rule, each outcome drawn with probability
@@ -145,6 +169,10 @@ Options:
   --probability P    response probability of the quantile bounds in percent
                      (default 90); both strictly between 50 and 99.9999
   --polarity 1|0     1 (default): outcome 1 is the response
+  --method M ...     the test method that places the shots, with its
+                     parameters, as for vandmod next (default langlie, the
+                     library's own rule); 3pod homes in on the level of
+                     --probability. --resolution R rounds every level.
   --calibrated       also the calibrated bounds of each run, from R replays of
                      its test as vandmod evaluate --calibrated gives them, as a
                      third kind of bound; each run's replays draw from a seed

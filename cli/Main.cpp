@@ -3,6 +3,7 @@
 // come from the code behind the exports (stats/SeriesRecord.h,
 // stats/Evaluation.h), so they are exactly what a workbook gets from the DLL.
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "EvaluationReport.h"
 #include "Help.h"
+#include "MethodOptions.h"
 #include "Options.h"
 #include "Plot.h"
 #include "Prompt.h"
@@ -45,6 +47,7 @@ struct SeriesOptions {
     cli::AnswerMode answer = cli::AnswerMode::Ask;
     stats::EvaluationParts parts;  // the calibrated bounds where asked for
     std::vector<const CLI::Option*> calibration;  // --replays and --seed, which need --calibrated
+    cli::MethodOptions method;  // the test method: next's proposal, the test evaluate's calibration replays
 };
 
 CLI::App* AddSeriesCommand(CLI::App& program, const char* name, bool evaluate, SeriesOptions& options) {
@@ -54,6 +57,7 @@ CLI::App* AddSeriesCommand(CLI::App& program, const char* name, bool evaluate, S
     cli::AddLimitOptions(*command, settings.lower, settings.upper);
     cli::AddPolarityOption(*command, settings.responseIsOne);
     cli::AddFlag(*command, "--decimal-comma", options.decimalComma);
+    cli::AddMethodOptions(*command, options.method, !evaluate);
     if (evaluate) {
         cli::AddPercentOptions(*command, settings.confidence, settings.probability);
         cli::AddFlag(*command, "--json", options.json);
@@ -78,6 +82,8 @@ std::string SeriesFault(const SeriesOptions& options) {
     if (!limits.empty()) return limits;
     const std::string calibration = cli::CalibrationFault(options.parts.calibrated, options.calibration);
     if (!calibration.empty()) return calibration;
+    const std::string method = cli::MethodFault(options.method);
+    if (!method.empty()) return method;
     // The same file by another name ("./s.csv", a link) counts: the plot would overwrite the series.
     std::error_code ignored;
     if (!options.plot.empty() && options.plot != cli::kStandardOutput &&
@@ -95,7 +101,13 @@ std::string BaseName(const std::string& path) {
 int Next(const SeriesOptions& options) {
     series::Series series;
     if (!cli::ReadSeriesFile(options.file(), cli::SeriesUse::NextLevel, series)) return kBadInput;
-    const double level = stats::NextLevel(series, options.settings);
+    const methods::MethodSettings method = options.method.For(options.settings);
+    const double level = methods::ProposeNextLevel(series, method);
+    if (!std::isfinite(level)) {
+        std::fprintf(stderr, "vandmod: %s: --method %s has no next level for this series\n", options.file().c_str(),
+                     methods::MethodName(method.method));
+        return kBadInput;
+    }
     std::printf("%s\n", cli::TextNumber(level, options.decimalComma ? ',' : '.').c_str());
     return kOk;
 }
@@ -106,7 +118,11 @@ int Evaluate(const SeriesOptions& options) {
     const stats::EvaluationSettings& settings = options.settings;
     const RunawayQuestion ask =
         cli::RunawayAnswerer(options.answer, options.decimalComma ? ',' : toolkit::UserDecimalSeparator());
-    const stats::Evaluation evaluation = stats::EvaluateSeries(series, settings, ask, options.parts);
+    stats::EvaluationParts parts = options.parts;
+    methods::MethodSettings method = options.method.For(settings);
+    method.probability = settings.probability;  // 3pod homed in on the level the bounds are asked for
+    parts.rule = methods::RuleOf(method);
+    const stats::Evaluation evaluation = stats::EvaluateSeries(series, settings, ask, parts);
     if (evaluation.status != stats::EvaluationStatus::Ok) {
         std::fprintf(stderr, "vandmod: status %s: %s\n", stats::StatusName(evaluation.status),
                      stats::StatusExplanation(evaluation.status));

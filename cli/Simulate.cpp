@@ -119,6 +119,7 @@ CLI::App* AddSimulateCommand(CLI::App& program, SimulateOptions& options) {
     AddCountOption(*command, "--threads", options.threads, 1, kMaxThreads);
     AddPercentOptions(*command, plan.settings.confidence, plan.settings.probability);
     AddPolarityOption(*command, plan.settings.responseIsOne);
+    AddMethodOptions(*command, options.method, false);
     options.replays = AddCalibratedOptions(*command, plan.calibrated, plan.replays);
     AddFlag(*command, "--json", options.json);
     AddPlotOption(*command, options.plot);
@@ -133,11 +134,16 @@ std::string SimulateFault(const SimulateOptions& options) {
     if (options.from.empty() && !(mue && sigma)) return "the truth is needed: --mue and --sigma, or --from";
     const std::string limits = LimitsFault(options.plan.settings.lower, options.plan.settings.upper);
     if (!limits.empty()) return limits;
+    const std::string method = MethodFault(options.method);
+    if (!method.empty()) return method;
     return CalibrationFault(options.plan.calibrated, {options.replays});
 }
 
 int Simulate(SimulateOptions& o) {
     if (!o.from.empty() && !TruthFromSeries(o)) return kBadInput;
+    methods::MethodSettings method = o.method.For(o.plan.settings);
+    method.probability = o.plan.settings.probability;  // 3pod homes in on the level the bounds are asked for
+    o.plan.rule = methods::RuleOf(method);
     const unsigned threads = o.threads ? o.threads : ProcessorCount();
 
     // Ctrl-C is taken from before the runs' results are allocated: a million

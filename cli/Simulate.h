@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MethodOptions.h"
 #include "stats/Simulation.h"
 
 namespace CLI {
@@ -29,6 +30,7 @@ struct SimulateOptions {
     const CLI::Option* mue = nullptr;
     const CLI::Option* sigma = nullptr;
     const CLI::Option* replays = nullptr;  // needs --calibrated
+    MethodOptions method;  // the test method the runs fire
 };
 
 // Declares the command and its options on program.

@@ -310,6 +310,21 @@ class EndToEnd(TempFiles):
             self.write("-s.csv", example.read())
         self.assertEqual(run("next", "--lower", 0, "--upper", 10, "--", "-s.csv", cwd=self._dir.name).stdout, "6\n")
 
+    def test_next_by_method_and_resolution(self):
+        series = self.write("series.csv", "".join(f"{l};{o}\n" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)))
+        base = ["next", series, "--lower", 0, "--upper", 10]
+        cases = [  # options, the next level as printed
+            ([], "6"),
+            (["--method", "langlie"], "6"),
+            (["--method", "bruceton", "--step", 0.5], "6.5"),  # last shot 6, no response: a step up
+            (["--method", "bruceton", "--step", 0.5, "--polarity", 0], "5.5"),
+            (["--method", "bruceton", "--step", 0.1, "--resolution", 0.1], "6.1"),
+            (["--resolution", 4], "8"),
+        ]
+        for options, expected in cases:
+            with self.subTest(options=options):
+                self.assertEqual(self.assertSucceeds(run(*base, *options)), expected + "\n")
+
     def test_every_accepted_spelling_reads_the_bundled_series(self):
         rows = [f"{l},{o}" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)]
         variants = {
@@ -460,6 +475,17 @@ class Usage(TempFiles):
             (["evaluate", *base, "--calibrated", "--replays", "1e3"], "--replays needs a whole number, not '1e3'"),
             (["evaluate", *base, "--calibrated=yes"], "--calibrated takes no value"),
             (["next", *base, "--calibrated"], "--calibrated is an option of evaluate and simulate"),
+            (["next", *base, "--method", "updown"], "--method is langlie, bruceton, neyer or 3pod, not 'updown'"),
+            (["next", *base, "--method", "bruceton"], "--method bruceton needs --step"),
+            (["next", *base, "--method", "NEYER"], "--method neyer needs --sigma-guess"),
+            (["next", *base, "--step", 0.5], "--step is for --method bruceton, not langlie"),
+            (["evaluate", *base, "--method", "bruceton", "--step", 1, "--sigma-guess", 1],
+             "--sigma-guess is for --method neyer or 3pod, not bruceton"),
+            (["next", *base, "--method", "3pod", "--sigma-guess", 1, "--start", 5],
+             "--start is for --method bruceton, not 3pod"),
+            (["next", *base, "--method", "bruceton", "--step", 0], "--step must be positive"),
+            (["next", *base, "--resolution", -1], "--resolution must not be negative"),
+            (["next", *base, "--probability", 100], "--probability is a percentage strictly between 0 and 100"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -486,10 +512,11 @@ class Usage(TempFiles):
     def test_help_documents_every_option_and_exit_status(self):
         program = ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability", "--json",
                    "--plot", "--decimal-comma", "--answer", "console", str(MAX_PASSES), "FILE:LINE", "500", "499",
-                   "terminal", "Exit status", "--calibrated", "--replays", "--seed", "100000", *NAMES]
+                   "terminal", "Exit status", "--calibrated", "--replays", "--seed", "100000", *NAMES,
+                   "--method", "bruceton", "neyer", "3pod", "--step", "--start", "--sigma-guess", "--resolution"]
         simulate = ["--mue", "--sigma", "--from", "--lower", "--upper", "--shots", "1 to 500", "--runs", "--seed",
                     "--threads", "--confidence", "--probability", "--polarity", "--json", "--plot", "Ctrl-C",
-                    "--calibrated", "--replays"]
+                    "--calibrated", "--replays", "--method", "--resolution"]
         for args, words in ((["--help"], program), (["-h"], program), (["evaluate", "--help"], program),
                             (["simulate", "--help"], simulate), (["simulate", "--mue", 5, "-h"], simulate)):
             with self.subTest(args=args):
@@ -1008,6 +1035,8 @@ class Simulate(TempFiles):
             ([*self.PLAN, "--shots", 5, "--threads", 0], "--threads is 1 to 256"),
             ([*self.PLAN, "--shots", 5, "--replays", 50], "--replays needs --calibrated"),
             ([*self.PLAN, "--shots", 5, "--calibrated", "--replays", 0], "--replays is 1 to 100000"),
+            ([*self.PLAN, "--shots", 5, "--method", "bruceton"], "--method bruceton needs --step"),
+            ([*self.PLAN, "--shots", 5, "--step", 1], "--step is for --method bruceton, not langlie"),
         ]
         for args, message in cases:
             with self.subTest(args=args):

@@ -50,7 +50,8 @@ TEST(Resolution, RoundsToTheNearestMultiple) {
     };
     const Row rows[] = {
         {4.37, 0, 4.37},    {4.37, 0.5, 4.5},   {4.24, 0.5, 4.0},  {4.25, 0.5, 4.5}, {-4.25, 0.5, -4.5},
-        {123.4, 10, 120},   {0.0123, 0.001, 12 * 0.001},            {1e300, 1e-10, 1e300},
+        {123.4, 10, 120},   {0.0123, 0.001, 0.012}, {0.7, 0.1, 0.7}, {0.3 + 1e-9, 0.1, 0.3}, {2.675, 0.25, 2.75},
+        {1e300, 1e-10, 1e300},
         {4.37, -0.5, kNaN}, {4.37, kNaN, kNaN}, {4.37, kInf, kNaN}, {kNaN, 0.5, kNaN}, {kInf, 0.5, kNaN},
     };
     for (const Row& row : rows) {
@@ -58,7 +59,7 @@ TEST(Resolution, RoundsToTheNearestMultiple) {
         if (std::isnan(row.expected)) {
             EXPECT_TRUE(std::isnan(got)) << row.level << " at " << row.resolution << ": " << got;
         } else {
-            EXPECT_DOUBLE_EQ(got, row.expected) << row.level << " at " << row.resolution;
+            EXPECT_EQ(got, row.expected) << row.level << " at " << row.resolution;
         }
     }
 }
