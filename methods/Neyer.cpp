@@ -26,6 +26,7 @@
 #include <limits>
 #include <vector>
 
+#include "numeric/ElementaryFunctions.h"
 #include "numeric/NormalDistribution.h"
 #include "stats/LikelihoodRatioBounds.h"
 
@@ -59,7 +60,7 @@ double Middle(double a, double b) { return 0.5 * a + 0.5 * b; }  // no overflow 
 double LogShotWeight(double z) {
     if (!std::isfinite(z)) return -kInf;
     const double t = -std::fabs(z);
-    return -0.5 * t * t - 0.5 * std::log(2.0 * 3.14159265358979323846) + std::log(numeric::NormalCdfLogDerivative(t)) -
+    return -0.5 * t * t - 0.5 * numeric::Log(2.0 * 3.14159265358979323846) + numeric::Log(numeric::NormalCdfLogDerivative(t)) -
            numeric::LogNormalCdf(-t);
 }
 
@@ -105,7 +106,7 @@ double DOptimalLevel(const std::vector<double>& levels, double mue, double sigma
         m = {0.0, 0.0, 1.0};  // no shot informs (none, or all infinitely far): the candidate alone decides
     } else {
         for (std::size_t i = 0; i < levels.size(); ++i) {
-            const double w = std::exp(logWeight[i] - largest);
+            const double w = numeric::Exp(logWeight[i] - largest);
             if (w == 0.0) continue;  // also keeps a huge z from making 0 * inf
             m.a += w;
             m.b += w * z[i];
