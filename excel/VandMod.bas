@@ -8,6 +8,10 @@ Attribute VB_Name = "VandMod"
 '
 ' Worksheet functions:
 '   =VandNextLevel(levels, outcomes, upper, lower [, polarity])
+'   =VandNextLevelByMethod(levels, outcomes, upper, lower, method [, stepSize, start,
+'                          sigmaGuess, probability, resolution, polarity])
+'       the next level by another test method: "langlie" (as VandNextLevel),
+'       "bruceton", "neyer" or "3pod"
 '   =VandEvaluate(levels, outcomes, upper, lower [, confidence, probability, polarity])
 '       an array formula over one row of nine cells: Mue, Sigma, corrected
 '       Sigma, Mue upper and lower bound, Sigma lower and upper bound, upper
@@ -87,6 +91,14 @@ Private Declare PtrSafe Function BerechneKalibrierteGrenzen Lib "VandMod.dll" ( 
     ByRef polarity As Long, _
     ByVal languageName As String, ByVal folderPath As String) As Double
 
+Private Declare PtrSafe Function BerechneBelastungNachMethode Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, ByRef method As Long, _
+    ByRef stepSize As Double, ByRef start As Double, ByRef sigmaGuess As Double, _
+    ByRef probabilityLevel As Double, ByRef phaseTwoShots As Long, ByRef phaseThreeShots As Long, _
+    ByRef resolution As Double, ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
 Private Declare PtrSafe Function ShowInfo Lib "VandMod.dll" ( _
     ByVal languageName As String, ByVal folderPath As String) As Long
 
@@ -135,6 +147,14 @@ Private Declare Function BerechneKalibrierteGrenzen Lib "VandMod.dll" ( _
     ByRef sigmaLowerError As Double, ByRef sigmaUpperError As Double, _
     ByRef quantileUpperError As Double, ByRef quantileLowerError As Double, _
     ByRef polarity As Long, _
+    ByVal languageName As String, ByVal folderPath As String) As Double
+
+Private Declare Function BerechneBelastungNachMethode Lib "VandMod.dll" ( _
+    ByRef levels As Double, ByRef outcomes As Byte, ByRef count As Long, _
+    ByRef upperLimit As Double, ByRef lowerLimit As Double, ByRef method As Long, _
+    ByRef stepSize As Double, ByRef start As Double, ByRef sigmaGuess As Double, _
+    ByRef probabilityLevel As Double, ByRef phaseTwoShots As Long, ByRef phaseThreeShots As Long, _
+    ByRef resolution As Double, ByRef polarity As Long, _
     ByVal languageName As String, ByVal folderPath As String) As Double
 
 Private Declare Function ShowInfo Lib "VandMod.dll" ( _
@@ -307,6 +327,57 @@ Public Function VandNextLevel(levels As Range, outcomes As Range, ByVal upper As
     Else
         VandNextLevel = CellValue(BerechneBelastung(lv(0), oc(0), n, upper, lower, polarity, _
                                                     CalculationLanguage, ThisWorkbook.Path))
+    End If
+End Function
+
+' The next level by a test method: "langlie" (the library's own rule, as
+' VandNextLevel), "bruceton" (up-and-down by stepSize from start, by default
+' midway between the limits), "neyer" (Neyer's D-optimal method) or "3pod"
+' (Wu and Tian's three phases, homing in on the level of probability percent);
+' neyer and 3pod need sigmaGuess, a guess of Sigma, and take the limits as the
+' range of Mue. resolution > 0 rounds the level to a multiple of it. #VALUE!
+' for another method name, #NUM! where the method has no level (stepSize or
+' sigmaGuess missing, say).
+Public Function VandNextLevelByMethod(levels As Range, outcomes As Range, ByVal upper As Double, _
+                                      ByVal lower As Double, ByVal method As String, _
+                                      Optional ByVal stepSize As Double = 0, Optional ByVal start As Variant, _
+                                      Optional ByVal sigmaGuess As Double = 0, _
+                                      Optional ByVal probability As Double = 90, _
+                                      Optional ByVal resolution As Double = 0, _
+                                      Optional ByVal polarity As Long = 1, _
+                                      Optional ByVal phaseTwoShots As Long = 10, _
+                                      Optional ByVal phaseThreeShots As Long = 10) As Variant
+    Dim code As Long
+    Select Case LCase$(Trim$(method))
+        Case "langlie": code = 0
+        Case "bruceton": code = 1
+        Case "neyer": code = 2
+        Case "3pod": code = 3
+        Case Else
+            VandNextLevelByMethod = CVErr(xlErrValue)
+            Exit Function
+    End Select
+    Dim first As Double
+    If IsMissing(start) Then
+        first = lower / 2 + upper / 2
+    ElseIf IsEmpty(start) Then
+        first = lower / 2 + upper / 2
+    ElseIf IsNumeric(start) Then
+        first = CDbl(start)
+    Else
+        VandNextLevelByMethod = CVErr(xlErrValue)
+        Exit Function
+    End If
+    Dim lv() As Double, oc() As Byte, n As Long
+    n = ReadSeries(levels, outcomes, MaxShots - 1, lv, oc)
+    If n < 0 Then
+        VandNextLevelByMethod = CVErr(xlErrValue)
+    ElseIf Not DllReady() Then
+        VandNextLevelByMethod = CVErr(xlErrNA)
+    Else
+        VandNextLevelByMethod = CellValue(BerechneBelastungNachMethode(lv(0), oc(0), n, upper, lower, code, _
+            stepSize, first, sigmaGuess, probability, phaseTwoShots, phaseThreeShots, resolution, polarity, _
+            CalculationLanguage, ThisWorkbook.Path))
     End If
 End Function
 

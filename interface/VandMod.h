@@ -200,6 +200,43 @@ typedef double(VANDMOD_CALL* BerechneKalibrierteGrenzenFn)(const double*, const 
                                                             double*, double*, double*, double*, double*, double*,
                                                             double*, const int32_t*, const char*, const char*);
 
+/* The next level by a test method of the caller's choice (BerechneBelastung
+ * gives that of the library's own rule, method 0 without resolution here).
+ *
+ *   levels, outcomes, count   the series so far (0 <= *count <= 499)
+ *   upperLimit, lowerLimit    the limits of the library's rule; for Neyer and
+ *                             3pod the range the engineer expects Mue in
+ *   method                    0 the library's rule, 1 Bruceton up-and-down,
+ *                             2 Neyer's D-optimal method, 3 3pod
+ *   stepSize, start           Bruceton: the step (> 0) and the first level
+ *                             (NaN: midway between the limits)
+ *   sigmaGuess                Neyer and 3pod: a guess of Sigma (> 0)
+ *   probabilityLevel          3pod: the response probability in percent its
+ *                             last phase homes in on
+ *   phaseTwoShots, phaseThreeShots
+ *                             3pod: the shots of its second and third phase
+ *   resolution                the level rounded to a multiple of it; 0: not
+ *   polarity                  1: outcome 1 is the response; 0: outcome 0 is
+ *
+ * A parameter a method does not use is not looked at (pass NaN or 0).
+ * Returns the level, or a quiet NaN where the method has none: *count outside
+ * 0..499 (the arrays are not read), a null pointer other than the two texts,
+ * a method outside 0..3, a parameter the method needs missing or out of range.
+ */
+VANDMOD_API double VANDMOD_CALL BerechneBelastungNachMethode(
+    const double* levels, const uint8_t* outcomes, const int32_t* count, const double* upperLimit,
+    const double* lowerLimit, const int32_t* method, const double* stepSize, const double* start,
+    const double* sigmaGuess, const double* probabilityLevel, const int32_t* phaseTwoShots,
+    const int32_t* phaseThreeShots, const double* resolution, const int32_t* polarity, const char* languageName,
+    const char* folderPath);
+
+typedef double(VANDMOD_CALL* BerechneBelastungNachMethodeFn)(const double*, const uint8_t*, const int32_t*,
+                                                              const double*, const double*, const int32_t*,
+                                                              const double*, const double*, const double*,
+                                                              const double*, const int32_t*, const int32_t*,
+                                                              const double*, const int32_t*, const char*,
+                                                              const char*);
+
 /* Shows the modal information dialog: title, version, contact lines, a picture
  * and the program's web address. The caption is German for languageName
  * exactly "Deutsch", English for any other text or null. Returns 0 when the

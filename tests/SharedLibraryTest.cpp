@@ -12,6 +12,7 @@ TEST(SharedLibrary, ExportsThePlainNamesAndNothingElse) {
     EXPECT_NE(dlsym(library, "BerechneBelastung"), nullptr);
     EXPECT_NE(dlsym(library, "BerechneErgebnis"), nullptr);
     EXPECT_NE(dlsym(library, "BerechneKalibrierteGrenzen"), nullptr);
+    EXPECT_NE(dlsym(library, "BerechneBelastungNachMethode"), nullptr);
     for (const char* internal : {"_Z9NormalCdfd", "_ZN7Vandrix16ComputeNextLevelEv",
                                  "_Z11FitMueSigmaR7VandrixRKSt8functionIF13RunawayAnswerRK12RunawayStateEE"}) {
         EXPECT_EQ(dlsym(library, internal), nullptr) << internal;

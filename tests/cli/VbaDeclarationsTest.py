@@ -124,7 +124,7 @@ def problems(module, header):
     """Everything in which the module disagrees with the header, as text."""
     found = []
     exports = c_prototypes(header)
-    if sorted(exports) != ["BerechneBelastung", "BerechneErgebnis", "BerechneKalibrierteGrenzen",
+    if sorted(exports) != ["BerechneBelastung", "BerechneBelastungNachMethode", "BerechneErgebnis", "BerechneKalibrierteGrenzen",
                            "BerechneLikelihoodGrenzen", "ShowInfo"]:
         found.append(f"header: unexpected exports {sorted(exports)}")
     branches, code = vba_declarations(module)
