@@ -178,6 +178,46 @@ void CalibratedSeeds(const std::string& dir) {
     put("seed -1", 4, -1, example);
 }
 
+// The calls of the next-level export behind each method's parameters, and
+// the edge cases of those.
+void MethodSeeds(const std::string& dir) {
+    struct Parameters {
+        std::int32_t method;
+        double step, start, sigmaGuess, probability;
+        std::int32_t phaseTwo, phaseThree;
+        double resolution;
+    };
+    const auto put = [&dir](const std::string& name, const Parameters& m, const fuzz::Call& c) {
+        std::vector<std::uint8_t> bytes;
+        const auto add = [&bytes](const auto& value) {
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&value);
+            bytes.insert(bytes.end(), b, b + sizeof value);
+        };
+        add(m.method), add(m.step), add(m.start), add(m.sigmaGuess), add(m.probability);
+        add(m.phaseTwo), add(m.phaseThree), add(m.resolution);
+        const std::vector<std::uint8_t> rest = fuzz::Encode(c);
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        Write(dir, name, bytes);
+    };
+    const fuzz::Call example = Series({4, 6, 5, 7, 6, 5, 4, 6}, {0, 1, 0, 1, 1, 1, 0, 0}, 10, 0);
+    const fuzz::Call none = Series({}, {}, 10, 0);
+    const fuzz::Call alike = Series({5, 6, 7}, {1, 1, 1}, 10, 0);
+    const char* const names[] = {"langlie", "bruceton", "neyer", "3pod"};
+    for (std::int32_t method = 0; method < 4; ++method) {
+        const Parameters m{method, 0.5, kNaN, 1, 90, 6, 15, 0};
+        put(std::string(names[method]) + " example", m, example);
+        put(std::string(names[method]) + " first shot", m, none);
+        put(std::string(names[method]) + " all responses", m, alike);
+        put(std::string(names[method]) + " rounded", {method, 0.5, kNaN, 1, 90, 6, 15, 0.25}, example);
+        put(std::string(names[method]) + " special parameters", {method, kInf, -kHuge, kTiny, kNaN, -1, 0, kHuge},
+            example);
+    }
+    put("method 4", {4, 0.5, kNaN, 1, 90, 6, 15, 0}, example);
+    put("method -1", {-1, 0.5, kNaN, 1, 90, 6, 15, 0}, example);
+    put("special levels", {2, 0.5, kNaN, 1, 90, 6, 15, 0},
+        Series({kNaN, kInf, -kInf, kTiny, kHuge, -kHuge}, {1, 0, 1, 0, 1, 0}, kInf, kNaN));
+}
+
 void ShowInfoSeeds(const std::string& dir) {
     const auto put = [&dir](const std::string& name, const std::string& bytes) {
         Write(dir, name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -196,6 +236,7 @@ int main(int argc, char** argv) {
     NextLevelSeeds(root + "/next_level");
     ResultSeeds(root + "/result");
     CalibratedSeeds(root + "/calibrated");
+    MethodSeeds(root + "/method");
     ShowInfoSeeds(root + "/show_info");
     return 0;
 }
