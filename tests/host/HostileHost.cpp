@@ -10,7 +10,8 @@
 //   5. two threads evaluating at once.
 //
 // BerechneLikelihoodGrenzen goes through 1 to 4 in a section of its own (6),
-// BerechneKalibrierteGrenzen too, with its number of replays out of range (7).
+// BerechneKalibrierteGrenzen too, with its number of replays out of range (7),
+// and BerechneBelastungNachMethode with each method (8).
 //
 // A fault inside the DLL would take a spreadsheet down; here it ends the process.
 // A vectored exception handler names the case that faulted before the process
@@ -1320,6 +1321,112 @@ void CheckCalibrated(host::Tally& tally, BerechneKalibrierteGrenzenFn calibrated
 #endif
 }
 
+// 8. BerechneBelastungNachMethode: each method with bad counts at a guard
+// page, null and odd pointers, and under the hostile floating-point states.
+
+constexpr const char* kMethodNames[] = {"the library's rule", "Bruceton", "Neyer", "3pod"};
+
+struct MethodInputs {
+    std::vector<double> levels = {4, 6, 5, 7, 6, 5, 4, 6};
+    std::vector<uint8_t> outcomes = {0, 1, 0, 1, 1, 1, 0, 0};
+    int32_t count = 8;
+    double upper = 10, lower = 0;
+    int32_t method = 0;
+    double step = 0.5, start = NAN, sigmaGuess = 1, probability = 90;
+    int32_t phaseTwo = 6, phaseThree = 15;
+    double resolution = 0;
+    int32_t polarity = 1;
+};
+
+// The 14 pointer arguments, in the export's order.
+struct MethodArgs {
+    const void* p[14];
+};
+
+MethodArgs BindMethod(MethodInputs& in) {
+    return {{in.levels.data(), in.outcomes.data(), &in.count, &in.upper, &in.lower, &in.method, &in.step, &in.start,
+             &in.sigmaGuess, &in.probability, &in.phaseTwo, &in.phaseThree, &in.resolution, &in.polarity}};
+}
+
+double CallMethod(BerechneBelastungNachMethodeFn f, const MethodArgs& a, const char* language = "Deutsch") {
+    const auto real = [&a](int i) { return static_cast<const double*>(a.p[i]); };
+    const auto integer = [&a](int i) { return static_cast<const int32_t*>(a.p[i]); };
+    return f(real(0), static_cast<const uint8_t*>(a.p[1]), integer(2), real(3), real(4), integer(5), real(6),
+             real(7), real(8), real(9), integer(10), integer(11), real(12), integer(13), language, "C:\\Mappe");
+}
+
+void CheckMethod(host::Tally& tally, BerechneBelastungNachMethodeFn f) {
+    const std::size_t sizes[14] = {8 * sizeof(double), 8, 4, 8, 8, 4, 8, 8, 8, 8, 4, 4, 8, 4};
+    GuardedPage guard;
+    for (int32_t method = 0; method < 4; ++method) {
+        MethodInputs base;
+        base.method = method;
+        const double expected = CallMethod(f, BindMethod(base));
+        const std::string prefix = std::string("BerechneBelastungNachMethode, ") + kMethodNames[method] + ", ";
+        Row(tally, prefix + "the example: a finite level", [&](std::string& detail) {
+            detail = "got " + Number(expected);
+            return std::isfinite(expected);
+        });
+        for (int32_t bad : kBadNextCounts) {
+            Row(tally, prefix + "count " + CountText(bad) + ", levels at a no-access page: NaN",
+                [&](std::string& detail) {
+                    MethodInputs in = base;
+                    in.count = bad;
+                    MethodArgs args = BindMethod(in);
+                    if (!guard.ok()) return false;
+                    args.p[0] = guard.End(nullptr, 0);  // any read faults
+                    const double level = CallMethod(f, args);
+                    detail = "got " + Number(level);
+                    return std::isnan(level);
+                });
+        }
+        Row(tally, prefix + "each pointer null in turn: NaN, each text null: the level", [&](std::string& detail) {
+            for (int i = 0; i < 14; ++i) {
+                MethodInputs in = base;
+                MethodArgs args = BindMethod(in);
+                args.p[i] = nullptr;
+                const double level = CallMethod(f, args);
+                if (!std::isnan(level)) {
+                    detail = "argument " + std::to_string(i) + " null gave " + Number(level);
+                    return false;
+                }
+            }
+            MethodInputs in = base;
+            const double level = CallMethod(f, BindMethod(in), nullptr);
+            detail = "null language gave " + Number(level);
+            return Same(level, expected);
+        });
+        Row(tally, prefix + "every argument at an odd address: the level", [&](std::string& detail) {
+            MethodInputs in = base;
+            const MethodArgs plain = BindMethod(in);
+            OddPlaces odd;
+            MethodArgs args = plain;
+            for (int i = 0; i < 14; ++i) args.p[i] = odd.Put(plain.p[i], sizes[i]);
+            const double level = CallMethod(f, args);
+            detail = "got " + Number(level);
+            return Same(level, expected);
+        });
+        for (const HostileState& state : HostileStates()) {
+            Row(tally, prefix + state.name + ": the same level, the host's state kept", [&](std::string& detail) {
+                MethodInputs in = base;
+                const MethodArgs args = BindMethod(in);
+                volatile double level = 0;
+                const AfterCall seen = UnderControl(state.control, [&] { level = CallMethod(f, args); });
+                const double got = level;
+                if (!ControlKept(seen, detail)) return false;
+                detail = "got " + Number(got) + ", with the host's own state " + Number(expected);
+                return Same(got, expected);
+            });
+        }
+    }
+    Row(tally, "BerechneBelastungNachMethode every pointer null: NaN", [&](std::string& detail) {
+        const MethodArgs args = {};
+        const double level = CallMethod(f, args, nullptr);
+        detail = "got " + Number(level);
+        return std::isnan(level);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1350,5 +1457,8 @@ int main(int argc, char** argv) {
         const auto calibrated =
             host::ResolveExport<BerechneKalibrierteGrenzenFn>(tally, dll, "BerechneKalibrierteGrenzen", 100);
         if (calibrated) CheckCalibrated(tally, calibrated, cases);
+        const auto method =
+            host::ResolveExport<BerechneBelastungNachMethodeFn>(tally, dll, "BerechneBelastungNachMethode", 64);
+        if (method) CheckMethod(tally, method);
     });
 }
