@@ -2,13 +2,13 @@
 // that function's to the bit: lane by lane the same operations in the same
 // order, each rounded once to double (IEEE 754, no contraction).
 //
-// The arguments are taken form by form (Cody's central form split by the
-// sign of x, the middle form of either tail, the asymptotic form of the upper
-// tail below 32), so that the arithmetic of four of them runs without a branch
-// on the form; in a sum over shots the forms alternate at random. Four lanes
-// are two pairs of two-lane registers (SSE2 on i686 and x86-64, NEON on
-// 64-bit ARM, plain scalar code elsewhere), whose chains of dependent
-// operations interleave:
+// The arguments are taken form by form (Cody's central form, the middle form
+// of either tail, the asymptotic form of the upper tail below 32), so that the
+// arithmetic of four of them runs without a branch on the form; in a sum over
+// shots the forms alternate at random. The last one or two of a form go as a
+// pair of lanes. Four lanes are two pairs of two-lane registers (SSE2 on i686
+// and x86-64, NEON on 64-bit ARM, plain scalar code elsewhere), whose chains
+// of dependent operations interleave:
 //   - Cody's rational functions in one nesting of degree 8: the central form
 //     (degree 4 in x^2) and the asymptotic one (degree 5 in 1 / x^2) are
 //     padded with leading zero coefficients, and begin where their first
@@ -69,8 +69,9 @@ constexpr Nesting kAsymptotic = {0.0,
                                  {0.0, 0.0, 1.0, cody::q[0], cody::q[1], cody::q[2], cody::q[3]},
                                  cody::q[4]};
 
-// The central form is split by the sign of x, which chooses the logarithm.
-enum Form { kCentralForm, kCentralNegative, kUpperMiddle, kUpperFar, kLowerMiddle, kElsewhere };
+// The central form takes either sign of x, which chooses the logarithm's
+// argument lane by lane.
+enum Form { kCentralForm, kUpperMiddle, kUpperFar, kLowerMiddle, kElsewhere };
 constexpr int kForms = kElsewhere;
 
 // Below it, -x^2 / 2 lies within Exp's fast stage.
@@ -78,7 +79,7 @@ constexpr double kUpperFarEnd = 32.0;
 
 Form FormOf(double x) {
     if (x >= -cody::thrsh) {
-        if (x <= cody::thrsh) return x >= 0 ? kCentralForm : kCentralNegative;
+        if (x <= cody::thrsh) return kCentralForm;
         if (x <= cody::sqrt32) return kUpperMiddle;
         return x < kUpperFarEnd ? kUpperFar : kElsewhere;
     }
@@ -125,7 +126,6 @@ void GroupAt(int form, const double* xs, const std::uint8_t* m, std::size_t j, s
     const typename LanesOf<N>::type group = Each<N>([&](int l) { return xs[at[l]]; });
     switch (form) {
         case kCentralForm: Group<kCentralForm, N>(group, to); break;
-        case kCentralNegative: Group<kCentralNegative, N>(group, to); break;
         case kUpperMiddle: Group<kUpperMiddle, N>(group, to); break;
         case kUpperFar: Group<kUpperFar, N>(group, to); break;
         default: Group<kLowerMiddle, N>(group, to); break;
@@ -139,7 +139,7 @@ template <Form F, int N>
 void Group(const typename LanesOf<N>::type& x, LogCdfAndDerivative* const out[N]) {
     using namespace detail;
     using Lanes = typename LanesOf<N>::type;
-    constexpr bool kCentral = F == kCentralForm || F == kCentralNegative;
+    constexpr bool kCentral = F == kCentralForm;
     constexpr const Nesting& nesting = kCentral ? kCentralNesting : F == kUpperFar ? kAsymptotic : kMiddle;
     // Cody's rational function: the central term of x^2, the scaled tail R(y)
     // of y = |x|, or the asymptotic term of z = 1 / x^2, times x, 1 or z.
@@ -200,9 +200,14 @@ void Group(const typename LanesOf<N>::type& x, LogCdfAndDerivative* const out[N]
     bool exact[N] = {};  // log1p(v) = v
     const Lanes v = kCentral ? -(0.5 - rational) : -tail;
     for (int l = 0; l < N; ++l) {
-        if (F == kCentralForm || F == kUpperMiddle || F == kUpperFar) {
+        if (F == kCentralForm) {
+            // The same reduction of either argument: (1 + v as a TwoSum) or (Phi(x), 0).
+            const DoubleDouble sum = TwoSum(1.0, v[l]);
+            const bool positive = x[l] >= 0;
+            reduced[l] = LogFastReduction(positive ? sum.hi : cdf[l], positive ? sum.lo : 0.0, 0);
+        } else if (F == kUpperMiddle || F == kUpperFar) {
             const double vSize = std::fabs(v[l]);
-            if (F != kCentralForm && vSize < 0x1p-8) {
+            if (vSize < 0x1p-8) {
                 exact[l] = vSize < 0x1p-53;
                 reduced[l] = {0.0, 0.0, v[l], 0.0};
             } else {
@@ -210,7 +215,7 @@ void Group(const typename LanesOf<N>::type& x, LogCdfAndDerivative* const out[N]
                 reduced[l] = LogFastReduction(sum.hi, sum.lo, 0);
             }
         } else {
-            reduced[l] = LogFastReduction(F == kCentralNegative ? cdf[l] : rational[l], 0, 0);
+            reduced[l] = LogFastReduction(rational[l], 0, 0);
         }
     }
     Lanes logHi, logRest;
