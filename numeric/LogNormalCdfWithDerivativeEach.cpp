@@ -25,7 +25,9 @@
 // Four-lane doubles never cross a call boundary here (this file's functions
 // and the kernels it instantiates are inline), so the ABI that GCC notes for
 // them on targets without AVX does not arise.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
