@@ -153,8 +153,8 @@ typedef double(VANDMOD_CALL* BerechneLikelihoodGrenzenFn)(const double*, const u
  *                             default of the workbook function and the
  *                             program); the test is fired 7.5 times replays
  *                             in all (a quarter of them first, to find where
- *                             each end lies), about 0.01 ms a firing of 30
- *                             shots and 0.15 ms of 500: 38 ms for 30 shots at
+ *                             each end lies), about 0.008 ms a firing of 30
+ *                             shots and 0.12 ms of 500: 31 ms for 30 shots at
  *                             500, under two minutes for 100000 of 500 shots
  *   seed                      any value: the replays are drawn from streams
  *                             that this number names, so the same seed gives
