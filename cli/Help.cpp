@@ -18,11 +18,11 @@ const char kHelp[] = R"(vandmod - one-shot sensitivity testing from the command 
 
 Usage:
   vandmod next SERIES.csv --lower L --upper U [--polarity 1|0] [--decimal-comma]
-                   [METHOD] [--probability P] [--resolution R]
+                   [METHOD] [--probability P] [--resolution R] [--log-levels]
   vandmod evaluate SERIES.csv --lower L --upper U [--confidence C] [--probability P]
                    [--polarity 1|0] [--json] [--decimal-comma] [--plot FILE.svg|-]
                    [--answer ask|no|yes] [--calibrated [--replays R] [--seed K]]
-                   [METHOD]
+                   [METHOD] [--log-levels]
   METHOD: [--method langlie|bruceton|neyer|3pod] [--step D] [--start X]
           [--sigma-guess S]
   vandmod simulate ...   (see vandmod simulate --help)
@@ -102,6 +102,13 @@ Options:
   --resolution R     every level a multiple of R, the steps the apparatus can
                      set: next rounds its level, evaluate --calibrated
                      replays the test so (default 0: not rounded)
+  --log-levels       the response curve is normal in ln(level), as for drop
+                     heights, energies and currents: the levels and limits
+                     (above 0) go in as logarithms; Mue, its bounds and the
+                     quantile bounds are printed as levels (Mue the median
+                     level), Sigma and its bounds in ln units; the plot is
+                     drawn in ln(level). Bruceton's --step and the
+                     --sigma-guess are then in ln units, --start a level.
   -h, --help         print this help and exit
   --version          print the version and exit
 Options may stand before or after the file, as "--name value" or
@@ -148,7 +155,7 @@ Usage:
                    [--runs R] [--seed K] [--threads T] [--confidence C] [--probability P]
                    [--polarity 1|0] [--calibrated [--replays R]] [--json] [--plot FILE.svg]
                    [--method langlie|bruceton|neyer|3pod] [--step D] [--start X]
-                   [--sigma-guess S] [--resolution R]
+                   [--sigma-guess S] [--resolution R] [--log-levels]
 
 Each run fires the whole test with the library's own code: the first level
 from the next-level rule, each outcome drawn with probability
@@ -173,6 +180,10 @@ Options:
                      parameters, as for vandmod next (default langlie, the
                      library's own rule); 3pod homes in on the level of
                      --probability. --resolution R rounds every level.
+  --log-levels       the truth is normal in ln(level): M is a level (the
+                     median, above 0), S in ln units, the limits above 0;
+                     the runs are fired and evaluated on the log scale and
+                     Mue's estimates and the quantile truths shown as levels
   --calibrated       also the calibrated bounds of each run, from R replays of
                      its test as vandmod evaluate --calibrated gives them, as a
                      third kind of bound; each run's replays draw from a seed

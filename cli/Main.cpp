@@ -24,6 +24,7 @@
 #include "TextNumber.h"
 #include "interface/VandModVersion.h"
 #include "stats/Evaluation.h"
+#include "stats/LogLevels.h"
 #include "toolkit/FloatFormat.h"
 
 #if defined(_WIN32)
@@ -48,6 +49,7 @@ struct SeriesOptions {
     stats::EvaluationParts parts;  // the calibrated bounds where asked for
     std::vector<const CLI::Option*> calibration;  // --replays and --seed, which need --calibrated
     cli::MethodOptions method;  // the test method: next's proposal, the test evaluate's calibration replays
+    bool logLevels = false;     // the response curve is normal in ln(level)
 };
 
 CLI::App* AddSeriesCommand(CLI::App& program, const char* name, bool evaluate, SeriesOptions& options) {
@@ -57,6 +59,7 @@ CLI::App* AddSeriesCommand(CLI::App& program, const char* name, bool evaluate, S
     cli::AddLimitOptions(*command, settings.lower, settings.upper);
     cli::AddPolarityOption(*command, settings.responseIsOne);
     cli::AddFlag(*command, "--decimal-comma", options.decimalComma);
+    cli::AddFlag(*command, "--log-levels", options.logLevels);
     cli::AddMethodOptions(*command, options.method, !evaluate);
     if (evaluate) {
         cli::AddPercentOptions(*command, settings.confidence, settings.probability);
@@ -84,6 +87,10 @@ std::string SeriesFault(const SeriesOptions& options) {
     if (!calibration.empty()) return calibration;
     const std::string method = cli::MethodFault(options.method);
     if (!method.empty()) return method;
+    if (options.logLevels) {
+        const std::string log = cli::LogLimitsFault(options.settings.lower, options.settings.upper);
+        if (!log.empty()) return log;
+    }
     // The same file by another name ("./s.csv", a link) counts: the plot would overwrite the series.
     std::error_code ignored;
     if (!options.plot.empty() && options.plot != cli::kStandardOutput &&
@@ -98,11 +105,25 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// With --log-levels, the series on the log scale; false, said on standard
+// error, for a level not above 0.
+bool ToLogScale(const SeriesOptions& options, series::Series& series) {
+    std::size_t bad = 0;
+    if (stats::LevelsToLog(series, &bad)) return true;
+    std::fprintf(stderr, "vandmod: %s: --log-levels needs levels above 0, and shot %zu is at %s\n",
+                 options.file().c_str(), bad + 1, cli::TextNumber(series.levels[bad], '.').c_str());
+    return false;
+}
+
 int Next(const SeriesOptions& options) {
     series::Series series;
     if (!cli::ReadSeriesFile(options.file(), cli::SeriesUse::NextLevel, series)) return kBadInput;
+    if (options.logLevels) {
+        series::Series check = series;
+        if (!ToLogScale(options, check)) return kBadInput;
+    }
     const methods::MethodSettings method = options.method.For(options.settings);
-    const double level = methods::ProposeNextLevel(series, method);
+    const double level = methods::ProposeNextLevel(series, method, options.logLevels);
     if (!std::isfinite(level)) {
         std::fprintf(stderr, "vandmod: %s: --method %s has no next level for this series\n", options.file().c_str(),
                      methods::MethodName(method.method));
@@ -115,14 +136,18 @@ int Next(const SeriesOptions& options) {
 int Evaluate(const SeriesOptions& options) {
     series::Series series;
     if (!cli::ReadSeriesFile(options.file(), cli::SeriesUse::Evaluate, series)) return kBadInput;
-    const stats::EvaluationSettings& settings = options.settings;
+    // With --log-levels the fit, the bounds and the plot are on the log scale;
+    // the printed levels come back through exp.
+    stats::EvaluationSettings settings = options.settings;
+    if (options.logLevels && (!ToLogScale(options, series) || !stats::LimitsToLog(settings))) return kBadInput;
     const RunawayQuestion ask =
         cli::RunawayAnswerer(options.answer, options.decimalComma ? ',' : toolkit::UserDecimalSeparator());
     stats::EvaluationParts parts = options.parts;
-    methods::MethodSettings method = options.method.For(settings);
+    methods::MethodSettings method = options.method.For(options.settings);
     method.probability = settings.probability;  // 3pod homed in on the level the bounds are asked for
-    parts.rule = methods::RuleOf(method);
+    parts.rule = methods::RuleOf(method, options.logLevels);
     const stats::Evaluation evaluation = stats::EvaluateSeries(series, settings, ask, parts);
+    const stats::Evaluation shown = options.logLevels ? stats::EvaluationInLevels(evaluation) : evaluation;
     if (evaluation.status != stats::EvaluationStatus::Ok) {
         std::fprintf(stderr, "vandmod: status %s: %s\n", stats::StatusName(evaluation.status),
                      stats::StatusExplanation(evaluation.status));
@@ -132,7 +157,8 @@ int Evaluate(const SeriesOptions& options) {
     // so that the picture stays a picture.
     FILE* const results = options.plot == cli::kStandardOutput ? stderr : stdout;
     if (!options.plot.empty()) {
-        const cli::PlotInput picture{BaseName(options.file()), series, settings, evaluation, options.parts};
+        const cli::PlotInput picture{BaseName(options.file()), series, settings, evaluation, options.parts,
+                                     options.logLevels ? "ln(level)" : "level"};
         if (options.plot == cli::kStandardOutput) {
 #if defined(_WIN32)
             _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as a file gets
@@ -150,9 +176,9 @@ int Evaluate(const SeriesOptions& options) {
     }
 
     if (options.json) {
-        cli::PrintEvaluationJson(results, evaluation, options.parts);
+        cli::PrintEvaluationJson(results, shown, options.parts);
     } else {
-        cli::PrintEvaluationText(results, evaluation, options.parts, options.decimalComma ? ',' : '.');
+        cli::PrintEvaluationText(results, shown, options.parts, options.decimalComma ? ',' : '.');
     }
     return kOk;
 }

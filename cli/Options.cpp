@@ -175,6 +175,11 @@ std::string LimitsFault(double lower, double upper) {
     return "--lower (" + TextNumber(lower) + ") must lie below --upper (" + TextNumber(upper) + ")";
 }
 
+std::string LogLimitsFault(double lower, double upper) {
+    if (lower > 0 && upper > 0) return std::string();
+    return "--log-levels needs --lower and --upper above 0";
+}
+
 std::string UsageFault(const CLI::ParseError& error, int argc, const char* const* argv) {
     // With every option keeping its last value, CLI11 finds a count of values
     // wrong only when the arguments end before an option's value: the option

@@ -96,6 +96,8 @@ std::string UnexpectedArgument(const CLI::App& program);
 // The fault of limits that are not in order; empty when lower < upper.
 // Reversed limits would silently turn the next level's steps the other way.
 std::string LimitsFault(double lower, double upper);
+// The fault of limits that have no logarithm, for --log-levels; empty when both are above 0.
+std::string LogLimitsFault(double lower, double upper);
 
 // The message of a parse error: CLI11's own, or ours where CLI11 names no
 // option. argv are the arguments that were parsed.

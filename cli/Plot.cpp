@@ -187,7 +187,7 @@ void History(Svg& svg, const PlotInput& e, Scale level) {
     for (const Box& box : BottomAxis(svg, shot, kHistoryTop, kHistoryBottom, HorizontalTicks(shot, 1), "shot number")) {
         labels.Take(box);
     }
-    LeftAxis(svg, level, kPlotLeft, kPlotRight, Ticks(level.lo, level.hi, kLevelTicks, 0), "level");
+    LeftAxis(svg, level, kPlotLeft, kPlotRight, Ticks(level.lo, level.hi, kLevelTicks, 0), e.levelName);
     for (std::size_t i = 0; i < n; ++i) {
         const double x = shot(i + 1.0), y = level(e.series.levels[i]);
         labels.Mark({x - radius, y - radius, x + radius, y + radius});
@@ -261,7 +261,7 @@ void ResponseCurve(Svg& svg, const PlotInput& e, Scale level) {
 
     svg.OpenGroup(Attributes().Set("id", "response-curve"));
     svg.Text(kPlotLeft, kCurveTop - 14, "Fitted response curve", PanelTitle());
-    BottomAxis(svg, level, kCurveTop, kCurveBottom, HorizontalTicks(level, 0), "level");
+    BottomAxis(svg, level, kCurveTop, kCurveBottom, HorizontalTicks(level, 0), e.levelName);
     LeftAxis(svg, probability, kPlotLeft, kPlotRight, PercentTicks({0, 0.25, 0.5, 0.75, 1}), "response probability");
 
     // The labels are placed first, the most needed first: why there is no

@@ -17,6 +17,7 @@ struct PlotInput {
     stats::EvaluationSettings settings;
     stats::Evaluation evaluation;
     stats::EvaluationParts parts;  // what the evaluation was asked for: with the calibrated bounds, their seed
+    std::string levelName = "level";  // the level axes' name: "ln(level)" for a series on the log scale
 };
 
 // The SVG document: on top the test history (level against shot number, the

@@ -31,8 +31,10 @@
 #include "SeriesInput.h"
 #include "SimulationPlot.h"
 #include "SimulationReport.h"
+#include "TextNumber.h"
 #include "engine/Vandrix.h"
 #include "stats/Evaluation.h"
+#include "stats/LogLevels.h"
 
 namespace cli {
 namespace {
@@ -59,6 +61,12 @@ bool Positive(double value) { return value > 0; }
 bool TruthFromSeries(SimulateOptions& o) {
     series::Series s;
     if (!ReadSeriesFile(o.from, SeriesUse::Evaluate, s)) return false;
+    std::size_t bad = 0;
+    if (o.logLevels && !stats::LevelsToLog(s, &bad)) {
+        std::fprintf(stderr, "vandmod simulate: %s: --log-levels needs levels above 0, and shot %zu is at %s\n",
+                     o.from.c_str(), bad + 1, TextNumber(s.levels[bad], '.').c_str());
+        return false;
+    }
     stats::EvaluationParts parts;
     parts.likelihoodRatio = false;  // the truth needs Mue and the corrected Sigma only
     const stats::Evaluation e = stats::EvaluateSeries(s, o.plan.settings, stats::StopAtOnce, parts);
@@ -120,6 +128,7 @@ CLI::App* AddSimulateCommand(CLI::App& program, SimulateOptions& options) {
     AddPercentOptions(*command, plan.settings.confidence, plan.settings.probability);
     AddPolarityOption(*command, plan.settings.responseIsOne);
     AddMethodOptions(*command, options.method, false);
+    AddFlag(*command, "--log-levels", options.logLevels);
     options.replays = AddCalibratedOptions(*command, plan.calibrated, plan.replays);
     AddFlag(*command, "--json", options.json);
     AddPlotOption(*command, options.plot);
@@ -136,14 +145,26 @@ std::string SimulateFault(const SimulateOptions& options) {
     if (!limits.empty()) return limits;
     const std::string method = MethodFault(options.method);
     if (!method.empty()) return method;
+    if (options.logLevels) {
+        const std::string log = LogLimitsFault(options.plan.settings.lower, options.plan.settings.upper);
+        if (!log.empty()) return log;
+        if (mue && !(options.plan.mue > 0)) return "--mue is a level: with --log-levels it must lie above 0";
+    }
     return CalibrationFault(options.plan.calibrated, {options.replays});
 }
 
 int Simulate(SimulateOptions& o) {
+    // With --log-levels the runs are fired and evaluated on the log scale, and
+    // what is a level is shown as one.
+    const stats::SimulationPlan asGiven = o.plan;
+    if (o.logLevels) {
+        stats::LimitsToLog(o.plan.settings);
+        o.plan.mue = stats::LogOfLevel(o.plan.mue);
+    }
     if (!o.from.empty() && !TruthFromSeries(o)) return kBadInput;
-    methods::MethodSettings method = o.method.For(o.plan.settings);
+    methods::MethodSettings method = o.method.For(asGiven.settings);
     method.probability = o.plan.settings.probability;  // 3pod homes in on the level the bounds are asked for
-    o.plan.rule = methods::RuleOf(method);
+    o.plan.rule = methods::RuleOf(method, o.logLevels);
     const unsigned threads = o.threads ? o.threads : ProcessorCount();
 
     // Ctrl-C is taken from before the runs' results are allocated: a million
@@ -170,10 +191,31 @@ int Simulate(SimulateOptions& o) {
     progress.Clear();
     if (gInterrupted.load()) return Interrupted(done.load(), plan.runs);
 
-    const stats::SimulationSummary summary = stats::Summarize(plan, runs);
+    stats::SimulationSummary summary = stats::Summarize(plan, runs);
+    stats::SimulationPlan shownPlan = plan;
+    if (o.logLevels) {
+        // Mue, its bounds and the estimates' spread in levels; the quantile
+        // ends' truths too, whose coverage only the log scale can count (the
+        // level of Mue + z_P Sigma is not the sum of the levels).
+        shownPlan.mue = stats::LevelOfLog(plan.mue);
+        shownPlan.settings.lower = asGiven.settings.lower;
+        shownPlan.settings.upper = asGiven.settings.upper;
+        for (stats::RunResult& run : runs) run = stats::EvaluationInLevels(run);
+        stats::SimulationSummary inLevels = stats::Summarize(shownPlan, runs);
+        for (int kind = 0; kind < stats::kKindCount; ++kind) {
+            for (const int bound : {stats::kQuantileUpperBound, stats::kQuantileLowerBound}) {
+                inLevels.coverage[kind][bound] = summary.coverage[kind][bound];
+                inLevels.standardError[kind][bound] = summary.standardError[kind][bound];
+                inLevels.coverageAllRuns[kind][bound] = summary.coverageAllRuns[kind][bound];
+            }
+        }
+        inLevels.quantileUpperTruth = stats::LevelOfLog(summary.quantileUpperTruth);
+        inLevels.quantileLowerTruth = stats::LevelOfLog(summary.quantileLowerTruth);
+        summary = inLevels;
+    }
     if (!o.plot.empty()) {
         std::ofstream out(o.plot, std::ios::binary | std::ios::trunc);
-        out << SimulationPlotSvg(plan, summary, runs);
+        out << SimulationPlotSvg(shownPlan, summary, runs);
         out.close();
         if (!out) {
             std::fprintf(stderr, "vandmod simulate: cannot write %s: %s\n", o.plot.c_str(), std::strerror(errno));
@@ -181,9 +223,9 @@ int Simulate(SimulateOptions& o) {
         }
     }
     if (o.json) {
-        PrintSimulationJson(plan, summary);
+        PrintSimulationJson(shownPlan, summary);
     } else {
-        PrintSimulationText(plan, o.from, summary);
+        PrintSimulationText(shownPlan, o.from, summary);
     }
     return kOk;
 }

@@ -31,6 +31,7 @@ struct SimulateOptions {
     const CLI::Option* sigma = nullptr;
     const CLI::Option* replays = nullptr;  // needs --calibrated
     MethodOptions method;  // the test method the runs fire
+    bool logLevels = false;  // the truth is normal in ln(level): --mue a level, --sigma in ln units
 };
 
 // Declares the command and its options on program.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "TestMethods.h"
+#include "stats/LogLevels.h"
 
 namespace methods {
 
@@ -43,6 +44,17 @@ double Unrounded(const series::Series& series, const MethodSettings& m) {
     return kNaN;
 }
 
+// The settings on the log scale: the limits and start as logarithms, no
+// rounding (that is done to the level).
+MethodSettings OnLogScale(const MethodSettings& m) {
+    MethodSettings log = m;
+    log.lower = stats::LogOfLevel(m.lower);
+    log.upper = stats::LogOfLevel(m.upper);
+    if (!std::isnan(m.start)) log.start = stats::LogOfLevel(m.start);
+    log.resolution = 0;
+    return log;
+}
+
 }  // namespace
 
 const char* MethodName(Method method) { return kNames[static_cast<int>(method)]; }
@@ -67,13 +79,22 @@ std::string MissingSetting(const MethodSettings& m) {
     return std::string();
 }
 
-double ProposeNextLevel(const series::Series& series, const MethodSettings& m) {
-    return RoundToResolution(Unrounded(series, m), m.resolution);
+double ProposeNextLevel(const series::Series& series, const MethodSettings& m, bool logLevels) {
+    if (!logLevels) return RoundToResolution(Unrounded(series, m), m.resolution);
+    series::Series onLogScale = series;
+    if (!stats::LevelsToLog(onLogScale)) return kNaN;
+    return RoundToResolution(stats::LevelOfLog(Unrounded(onLogScale, OnLogScale(m))), m.resolution);
 }
 
-stats::LevelRule RuleOf(const MethodSettings& m) {
+stats::LevelRule RuleOf(const MethodSettings& m, bool logLevels) {
     if (m.method == Method::Langlie && m.resolution == 0) return {};
-    return [m](const series::Series& shotsSoFar) { return ProposeNextLevel(shotsSoFar, m); };
+    if (!logLevels) return [m](const series::Series& shotsSoFar) { return ProposeNextLevel(shotsSoFar, m); };
+    const MethodSettings log = OnLogScale(m);
+    const double resolution = m.resolution;
+    return [log, resolution](const series::Series& logShotsSoFar) {
+        const double x = Unrounded(logShotsSoFar, log);
+        return resolution > 0 ? stats::LogOfLevel(RoundToResolution(stats::LevelOfLog(x), resolution)) : x;
+    };
 }
 
 }  // namespace methods

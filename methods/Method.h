@@ -44,12 +44,18 @@ std::string MissingSetting(const MethodSettings& m);
 
 // The level of the shot after series, rounded to the resolution; NaN where
 // the method has none (incomplete settings, a series it cannot work with, a
-// full record for the up-and-down rule).
-double ProposeNextLevel(const series::Series& series, const MethodSettings& m);
+// full record for the up-and-down rule). With logLevels the method works on
+// ln(level) (stats/LogLevels.h): the series, the limits and start are levels
+// and go in as logarithms, step and sigmaGuess are in ln units, and the level
+// comes back through exp before it is rounded; NaN for a level or limit not
+// above 0.
+double ProposeNextLevel(const series::Series& series, const MethodSettings& m, bool logLevels = false);
 
 // The method as the simulator's level rule: empty for the up-and-down rule
-// without resolution, which the simulator fires in a record of its own.
-stats::LevelRule RuleOf(const MethodSettings& m);
+// without resolution, which the simulator fires in a record of its own. With
+// logLevels the rule takes and gives ln(level), the settings as above, and the
+// simulator fires on the log scale (its limits the logarithms of m's).
+stats::LevelRule RuleOf(const MethodSettings& m, bool logLevels = false);
 
 }  // namespace methods
 

@@ -325,6 +325,41 @@ class EndToEnd(TempFiles):
             with self.subTest(options=options):
                 self.assertEqual(self.assertSucceeds(run(*base, *options)), expected + "\n")
 
+    def test_log_levels(self):
+        # Doubling levels: on the log scale the next level is the geometric middle.
+        series = self.write("drop.csv", "height;fired\n10;1\n5;0\n")
+        base = [series, "--lower", 1, "--upper", 100, "--log-levels"]
+        self.assertAlmostEqual(float(self.assertSucceeds(run("next", *base))), math.sqrt(50), places=12)
+        self.assertEqual(self.assertSucceeds(run("next", *base, "--resolution", 1)), "7\n")
+        # The evaluation of the logarithms, with Mue's values back in levels and Sigma's in ln units.
+        levels = [4, 6, 5, 7, 6, 5, 4, 6]
+        logs = self.write("logs.csv", "".join(f"{math.log(l)!r};{o}\n" for l, o in zip(levels, EXAMPLE_OUTCOMES)))
+        plain = self.write("levels.csv", "".join(f"{l};{o}\n" for l, o in zip(levels, EXAMPLE_OUTCOMES)))
+        on_logs = json.loads(self.assertSucceeds(run("evaluate", logs, "--lower", 0, "--upper", math.log(10),
+                                                     "--json")))
+        in_levels = json.loads(self.assertSucceeds(run("evaluate", plain, "--lower", 1, "--upper", 10,
+                                                       "--log-levels", "--json")))
+        for name in ("mue", "mueUpper", "mueLower", "quantileUpper", "quantileLower"):
+            self.assertAlmostEqual(in_levels[name], math.exp(on_logs[name]), places=9, msg=name)
+        for name in ("sigma", "sigmaCorrected", "sigmaLower", "sigmaUpper"):
+            self.assertAlmostEqual(in_levels[name], on_logs[name], places=12, msg=name)
+        self.assertAlmostEqual(in_levels["likelihoodRatio"]["mueUpper"],
+                               math.exp(on_logs["likelihoodRatio"]["mueUpper"]), places=9)
+        faults = [  # args, message
+            (["next", *base[:-1], "--lower", 0, "--log-levels"], "--log-levels needs --lower and --upper above 0"),
+            (["simulate", "--mue", 0, "--sigma", 1, "--lower", 1, "--upper", 10, "--shots", 5, "--log-levels"],
+             "--mue is a level: with --log-levels it must lie above 0"),
+        ]
+        for args, message in faults:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(message, result.stderr)
+        zero = self.write("zero.csv", "0;1\n2;0\n")
+        result = run("evaluate", zero, "--lower", 1, "--upper", 10, "--log-levels")
+        self.assertEqual((result.returncode, result.stdout), (1, ""))
+        self.assertIn("--log-levels needs levels above 0, and shot 1 is at 0", result.stderr)
+
     def test_every_accepted_spelling_reads_the_bundled_series(self):
         rows = [f"{l},{o}" for l, o in zip(EXAMPLE_LEVELS, EXAMPLE_OUTCOMES)]
         variants = {
@@ -513,10 +548,11 @@ class Usage(TempFiles):
         program = ["next", "evaluate", "--lower", "--upper", "--polarity", "--confidence", "--probability", "--json",
                    "--plot", "--decimal-comma", "--answer", "console", str(MAX_PASSES), "FILE:LINE", "500", "499",
                    "terminal", "Exit status", "--calibrated", "--replays", "--seed", "100000", *NAMES,
-                   "--method", "bruceton", "neyer", "3pod", "--step", "--start", "--sigma-guess", "--resolution"]
+                   "--method", "bruceton", "neyer", "3pod", "--step", "--start", "--sigma-guess", "--resolution",
+                   "--log-levels"]
         simulate = ["--mue", "--sigma", "--from", "--lower", "--upper", "--shots", "1 to 500", "--runs", "--seed",
                     "--threads", "--confidence", "--probability", "--polarity", "--json", "--plot", "Ctrl-C",
-                    "--calibrated", "--replays", "--method", "--resolution"]
+                    "--calibrated", "--replays", "--method", "--resolution", "--log-levels"]
         for args, words in ((["--help"], program), (["-h"], program), (["evaluate", "--help"], program),
                             (["simulate", "--help"], simulate), (["simulate", "--mue", 5, "-h"], simulate)):
             with self.subTest(args=args):
