@@ -15,6 +15,10 @@ constexpr const char* kNames[kMethodCount] = {"langlie", "bruceton", "neyer", "3
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// A level beyond the doubles (a range doubled past them, say) is none. The
+// library's own rule keeps BerechneBelastung's answer, +inf included.
+double Finite(double level) { return std::isfinite(level) ? level : kNaN; }
+
 double Unrounded(const series::Series& series, const MethodSettings& m) {
     switch (m.method) {
         case Method::Langlie: {
@@ -32,14 +36,14 @@ double Unrounded(const series::Series& series, const MethodSettings& m) {
         }
         case Method::Bruceton: {
             const double start = std::isnan(m.start) ? m.lower * 0.5 + m.upper * 0.5 : m.start;
-            return BrucetonNextLevel(series, m.responseIsOne, {start, m.step});
+            return Finite(BrucetonNextLevel(series, m.responseIsOne, {start, m.step}));
         }
         case Method::Neyer:
-            return NeyerNextLevel(series, m.responseIsOne, {m.lower, m.upper, m.sigmaGuess});
+            return Finite(NeyerNextLevel(series, m.responseIsOne, {m.lower, m.upper, m.sigmaGuess}));
         case Method::ThreePod:
-            return ThreePodNextLevel(series, m.responseIsOne,
-                                     {m.lower, m.upper, m.sigmaGuess, m.probability, m.phaseTwoShots,
-                                      m.phaseThreeShots});
+            return Finite(ThreePodNextLevel(series, m.responseIsOne,
+                                            {m.lower, m.upper, m.sigmaGuess, m.probability, m.phaseTwoShots,
+                                             m.phaseThreeShots}));
     }
     return kNaN;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "numeric/NormalDistribution.h"
+#include "stats/GoldenSection.h"
 #include "stats/LikelihoodRatioBounds.h"
 
 namespace methods {
@@ -166,26 +167,9 @@ double DOptimalLevel(const Shots& shots) {
         }
     }
     if (!(bestGain > 0.0)) return fit.mue;  // no shot carries information at the fit: its Mue
-    const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
-    double lo = bestZ - kStep, hi = bestZ + kStep;
-    double x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
-    double g1 = gain(x1), g2 = gain(x2);
-    for (int i = 0; i < 60; ++i) {
-        if (g1 >= g2) {
-            hi = x2;
-            x2 = x1;
-            g2 = g1;
-            x1 = hi - ratio * (hi - lo);
-            g1 = gain(x1);
-        } else {
-            lo = x1;
-            x1 = x2;
-            g1 = g2;
-            x2 = lo + ratio * (hi - lo);
-            g2 = gain(x2);
-        }
-    }
-    return fit.mue + 0.5 * (lo + hi) * fit.sigma;
+    // To 1e-12 of the grid's step: far below any digit an apparatus sets.
+    const double z = stats::GoldenSectionMaximum(gain, bestZ - kStep, bestZ + kStep, 2e-12 * kStep);
+    return fit.mue + z * fit.sigma;
 }
 
 // Phase III (3.3): the Robbins-Monro-Joseph steps of eq. 9 after the shots

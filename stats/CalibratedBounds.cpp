@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Evaluation.h"
+#include "GoldenSection.h"
 #include "ResultFields.h"
 #include "Simulation.h"
 #include "numeric/ElementaryFunctions.h"
@@ -122,31 +123,8 @@ double LogLikelihood(const double* levels, const std::uint8_t* outcomes, std::in
     return l;
 }
 
-// The maximiser of a function that is unimodal on [low, high], by golden
-// section to 1e-9 of the start's width: the truth to replay needs no more.
-template <typename F>
-double GoldenMaximum(F f, double low, double high) {
-    constexpr double kRatio = 0.6180339887498949;  // (sqrt(5) - 1) / 2
-    double a = low, b = high;
-    double c = b - kRatio * (b - a), d = a + kRatio * (b - a);
-    double fc = f(c), fd = f(d);
-    while (b - a > 1e-9 * (high - low)) {
-        if (fc >= fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - kRatio * (b - a);
-            fc = f(c);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + kRatio * (b - a);
-            fd = f(d);
-        }
-    }
-    return 0.5 * (a + b);
-}
+// The held fit to 1e-9 of its bracket's width: the truth to replay needs no more.
+constexpr double kHeldFitTolerance = 1e-9;
 
 struct Truth {
     double mue, sigma;
@@ -163,18 +141,20 @@ Truth ConstrainedFit(const double* levels, const std::uint8_t* outcomes, std::in
     };
     if (role.isSigma) {
         const auto range = std::minmax_element(levels, levels + n);
-        const double mue = GoldenMaximum([&](double m) { return l(m, value); }, *range.first - 5 * value,
-                                         *range.second + 5 * value);
+        const double low = *range.first - 5 * value, high = *range.second + 5 * value;
+        const double mue =
+            GoldenSectionMaximum([&](double m) { return l(m, value); }, low, high, kHeldFitTolerance * (high - low));
         return {mue, value};
     }
     const double shift = role.shift * zP;  // value = mue + shift sigma
     const double logSigma = numeric::Log(sigmaFit);
-    const double u = GoldenMaximum(
+    const double low = logSigma - 8, high = logSigma + 8;
+    const double u = GoldenSectionMaximum(
         [&](double u) {
             const double sigma = numeric::Exp(u);
             return l(value - shift * sigma, sigma);
         },
-        logSigma - 8, logSigma + 8);
+        low, high, kHeldFitTolerance * (high - low));
     const double sigma = numeric::Exp(u);
     return {value - shift * sigma, sigma};
 }

@@ -23,7 +23,7 @@ struct Parameters {
     double resolution;
 };
 
-double Run(const void* const (&p)[kPointers]) {
+double Run(void* const (&p)[kPointers]) {
     const auto real = [&p](int i) { return static_cast<const double*>(p[i]); };
     const auto integer = [&p](int i) { return static_cast<const std::int32_t*>(p[i]); };
     return BerechneBelastungNachMethode(real(0), static_cast<const std::uint8_t*>(p[1]), integer(2), real(3), real(4),
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::Series series = fuzz::SeriesFor(call, kMaxCount);
     fuzz::Arena arena(call.flags & fuzz::kUnaligned);
 
-    const void* p[kPointers] = {
+    void* p[kPointers] = {
         arena.Place(series.levels.data(), series.levels.size() * sizeof(double)),
         arena.Place(series.outcomes.data(), series.outcomes.size()),
         arena.Place(call.count),
@@ -65,32 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arena.Place(m.resolution),
         arena.Place(call.polarity),
     };
-    bool anyNull = false;
-    if (call.flags & fuzz::kNullInputs) {
-        for (int i = 0; i < kPointers; ++i) {
-            if (call.nullMask & (1u << i)) {
-                p[i] = nullptr;
-                anyNull = true;
-            }
-        }
-    }
+    const bool anyNull = fuzz::NullMasked(call, p, kPointers, [](int) { return true; });
 
-    double level;
+    const double level = fuzz::UnderHostState(call, [&p] { return Run(p); });
     if (call.flags & fuzz::kHostState) {
-        const fuzz::HostFloatingPoint host(call.mxcsr, call.x87);
-        host.Load();
-        level = Run(p);
-        fuzz::Require(host.Restored(), "the host's floating-point state is handed back");
         fuzz::Require(fuzz::SameBits(level, Run(p)), "the host's floating-point state changes nothing");
-    } else {
-        level = Run(p);
     }
 
     const bool noMethod = m.method < 0 || m.method >= methods::kMethodCount;
     if (anyNull || noMethod || call.count < 0 || call.count > kMaxCount) {
         fuzz::Require(std::isnan(level), "no level without a usable series and method");
     }
-    fuzz::Require(!std::isinf(level), "a level is finite or NaN");
+    // The library's rule gives +-inf where the midpoint of the limits overflows, as BerechneBelastung does.
+    fuzz::Require(m.method == 0 || !std::isinf(level), "another method's level is finite or NaN");
     fuzz::Require(!p[0] || fuzz::Holds(p[0], series.levels), "levels are not written");
     fuzz::Require(!p[1] || fuzz::Holds(p[1], series.outcomes), "outcomes are not written");
     return 0;
