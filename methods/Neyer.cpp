@@ -88,6 +88,20 @@ struct Moments {
     double Slope(double z) const { return Q(z) * LogShotWeightSlope(z) + 2.0 * (a * z - b); }
 };
 
+// The grid of candidates, z from -kSearchHalfWidth to kSearchHalfWidth, and
+// w(z) there: the same for every series, so worked out once; a simulated test
+// proposes dozens of levels a shot on the grid.
+double GridZ(int k) { return -kSearchHalfWidth + 2.0 * kSearchHalfWidth / kGridSteps * k; }
+
+const std::vector<double>& GridWeights() {
+    static const std::vector<double> weights = [] {
+        std::vector<double> w(kGridSteps + 1);
+        for (int k = 0; k <= kGridSteps; ++k) w[k] = ShotWeight(GridZ(k));
+        return w;
+    }();
+    return weights;
+}
+
 // The level that maximises the determinant of the information of the shots at
 // levels plus one more, at Mue = mue and Sigma = sigma.
 double DOptimalLevel(const std::vector<double>& levels, double mue, double sigma) {
@@ -118,16 +132,17 @@ double DOptimalLevel(const std::vector<double>& levels, double mue, double sigma
     // D-optimal; the paper names no preference and rounding picks one (the
     // lower where they tie to the bit).
     const double step = 2.0 * kSearchHalfWidth / kGridSteps;
+    const std::vector<double>& weights = GridWeights();
     int best = 0;
     double bestG = -kInf;
     for (int k = 0; k <= kGridSteps; ++k) {
-        const double g = m.G(-kSearchHalfWidth + step * k);
+        const double g = weights[k] * m.Q(GridZ(k));  // m.G at the grid's z
         if (g > bestG) {
             bestG = g;
             best = k;
         }
     }
-    double zBest = -kSearchHalfWidth + step * best;
+    double zBest = GridZ(best);
     // The root of g' between the grid's neighbours, by bisection to the bit.
     if (best > 0 && best < kGridSteps) {
         double lo = zBest - step, hi = zBest + step;
