@@ -250,11 +250,17 @@ Options:
                      requirement (above 0, at most 100; default @DEFAULT_WANTED@)
   --runs R           tests per method and shot count (default @DEFAULT_PLAN_RUNS@)
   --replays K        replays per end of each test's calibration, 1 to
-                     @MAX_REPLAYS@ (default @DEFAULT_PLAN_REPLAYS@, fewer than
-                     vandmod evaluate's @DEFAULT_REPLAYS@ so that the default
-                     plan of four methods at three shot counts takes minutes,
-                     not an hour; each test's ends then carry more Monte-Carlo
-                     noise, which widens the spread between tests a little)
+                     @MAX_REPLAYS@ (default @DEFAULT_PLAN_REPLAYS@, a fifth of vandmod
+                     evaluate's @DEFAULT_REPLAYS@: a plan calibrates thousands of
+                     tests; each test's ends then carry more Monte-Carlo noise,
+                     which spreads them a little more from test to test). The
+                     time goes into the replays, about 7.5 K test firings per
+                     test: langlie and bruceton take milliseconds per test,
+                     neyer and 3pod, which search the D-optimal level at every
+                     shot of every replay, about a hundred times more, so that
+                     the default plan of all four methods at three shot counts
+                     takes the better part of an hour. Fewer --runs or
+                     --replays give a rough plan sooner.
   --seed K           seed of the random numbers (default @DEFAULT_PLAN_SEED@); each
                      test's random numbers follow from it, the method, the shot
                      count and the test's number, so the same seed gives the

@@ -24,10 +24,12 @@ namespace cli {
 struct PlanOptions {
     static constexpr std::uint64_t kDefaultSeed = 20261212;
     static constexpr std::uint64_t kDefaultRuns = 1000;
-    // Replays per end of each run's calibration: few enough that the four
-    // methods at three shot counts of 1000 runs each take about two minutes
-    // on two cores (tests/bench has the timing), many enough that a run's
-    // ends move by a small share of their width from seed to seed.
+    // Replays per end of each run's calibration: a fifth of what evaluate
+    // takes, since a plan calibrates thousands of runs, yet enough that the
+    // 5 % tail of the replays' roots, which sets an end of 90 % confidence,
+    // rests on five of them. Neyer's and 3pod's replays search the D-optimal
+    // level at every shot, which makes their runs a hundred times dearer than
+    // those of the up-and-down rules.
     static constexpr std::int32_t kDefaultReplays = 100;
     static constexpr double kDefaultWanted = 90;
 

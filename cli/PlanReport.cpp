@@ -116,7 +116,7 @@ void PrintPlanJson(const std::vector<PlanMethod>& methods) {
 
 namespace {
 
-constexpr double kWidth = 760, kHeight = 480;
+constexpr double kWidth = 760, kHeight = 450;
 constexpr double kLeft = 80, kRight = 580, kTop = 90, kBottom = 400;
 constexpr double kLabelFont = 11;
 const char* const kMethodColours[methods::kMethodCount] = {"#1565c0", "#e65100", "#2e7d32", "#6a1b9a"};
