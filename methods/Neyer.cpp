@@ -88,6 +88,20 @@ struct Moments {
     double Slope(double z) const { return Q(z) * LogShotWeightSlope(z) + 2.0 * (a * z - b); }
 };
 
+// w(z) at the grid's candidates z_k = -kSearchHalfWidth + step k. They do not
+// depend on the series, so they are computed once: each proposal then costs a
+// quadratic per candidate instead of three normal functions, with the same
+// bits (the same function of the same z).
+const std::vector<double>& GridWeights() {
+    static const std::vector<double> weights = [] {
+        const double step = 2.0 * kSearchHalfWidth / kGridSteps;
+        std::vector<double> w(kGridSteps + 1);
+        for (int k = 0; k <= kGridSteps; ++k) w[k] = ShotWeight(-kSearchHalfWidth + step * k);
+        return w;
+    }();
+    return weights;
+}
+
 // The level that maximises the determinant of the information of the shots at
 // levels plus one more, at Mue = mue and Sigma = sigma.
 double DOptimalLevel(const std::vector<double>& levels, double mue, double sigma) {
@@ -118,10 +132,11 @@ double DOptimalLevel(const std::vector<double>& levels, double mue, double sigma
     // D-optimal; the paper names no preference and rounding picks one (the
     // lower where they tie to the bit).
     const double step = 2.0 * kSearchHalfWidth / kGridSteps;
+    const std::vector<double>& weights = GridWeights();  // w at the candidates: g = w q
     int best = 0;
     double bestG = -kInf;
     for (int k = 0; k <= kGridSteps; ++k) {
-        const double g = m.G(-kSearchHalfWidth + step * k);
+        const double g = weights[k] * m.Q(-kSearchHalfWidth + step * k);
         if (g > bestG) {
             bestG = g;
             best = k;
