@@ -256,11 +256,11 @@ Options:
                      which spreads them a little more from test to test). The
                      time goes into the replays, about 7.5 K test firings per
                      test: langlie and bruceton take milliseconds per test,
-                     neyer and 3pod, which search the D-optimal level at every
-                     shot of every replay, about a hundred times more, so that
-                     the default plan of all four methods at three shot counts
-                     takes the better part of an hour. Fewer --runs or
-                     --replays give a rough plan sooner.
+                     neyer and 3pod, which search the D-optimal level and fit
+                     the probit model at the shots of every replay, ten to
+                     thirty-five times more, so that they take nearly all of
+                     the time of a plan. Fewer --runs or --replays give a rough
+                     plan sooner.
   --seed K           seed of the random numbers (default @DEFAULT_PLAN_SEED@); each
                      test's random numbers follow from it, the method, the shot
                      count and the test's number, so the same seed gives the

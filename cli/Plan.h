@@ -28,8 +28,8 @@ struct PlanOptions {
     // takes, since a plan calibrates thousands of runs, yet enough that the
     // 5 % tail of the replays' roots, which sets an end of 90 % confidence,
     // rests on five of them. Neyer's and 3pod's replays search the D-optimal
-    // level at every shot, which makes their runs a hundred times dearer than
-    // those of the up-and-down rules.
+    // level at every shot and fit the probit model, which makes their runs
+    // ten to thirty-five times dearer than those of the up-and-down rules.
     static constexpr std::int32_t kDefaultReplays = 100;
     static constexpr double kDefaultWanted = 90;
 
