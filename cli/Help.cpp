@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "Options.h"
+#include "Plan.h"
 #include "Prompt.h"
 #include "Simulate.h"
+#include "TextNumber.h"
 #include "engine/Vandrix.h"
 #include "stats/ResultFields.h"
 #include "stats/Simulation.h"
@@ -26,6 +28,7 @@ Usage:
   METHOD: [--method langlie|bruceton|neyer|3pod] [--step D] [--start X]
           [--sigma-guess S]
   vandmod simulate ...   (see vandmod simulate --help)
+  vandmod plan ...       (see vandmod plan --help)
   vandmod --help | --version
 
 Commands:
@@ -46,6 +49,9 @@ Commands:
              reports how often it ends without an estimate, how the estimates
              spread and how often each bound holds the truth;
              vandmod simulate --help explains its options.
+  plan       Finds, by simulation, how many shots each test method needs
+             for its calibrated bounds to meet a requirement on the all-fire
+             and no-fire levels; vandmod plan --help explains its options.
 
 Options:
   --lower L          the lower limit (required), below the upper one
@@ -210,6 +216,89 @@ takes longer than a second; Ctrl-C stops the runs and prints nothing (exit
 status 130).
 )";
 
+const char kPlanHelp[] = R"(vandmod plan - how many shots a test needs, by method
+
+Usage:
+  vandmod plan --mue M --sigma S|LOW:HIGH --lower L --upper U --shots N1,N2,...
+               [--all-fire-below A] [--no-fire-above B] [--confidence C]
+               [--probability P] [--methods langlie,bruceton,neyer,3pod]
+               [--wanted W] [--runs R] [--replays K] [--seed K] [--threads T]
+               [--json] [--plot FILE.svg]
+
+For every method and shot count, R tests are fired against the truth M, S as
+vandmod simulate --calibrated fires them, each evaluated with its calibrated
+bounds. A test meets the requirement when it has an estimate (status ok), its
+calibrated quantileUpper (the all-fire level x_P = Mue + z_P Sigma, the upper
+end of its one-sided bound) lies at or below A, and its calibrated
+quantileLower (the no-fire level x_(1-P)) at or above B; without A and B,
+an estimate is all it needs.
+
+Options:
+  --mue M            the assumed Mue
+  --sigma S          the assumed Sigma (S > 0), or a range LOW:HIGH (LOW below
+                     HIGH): then every row is computed at Sigma LOW, at the
+                     geometric middle sqrt(LOW HIGH) and at HIGH, and reports
+                     the worst of the three: the lowest share meeting the
+                     requirement, the largest share without an estimate, the
+                     widest Mue and Sigma intervals, the highest quantileUpper
+                     and the lowest quantileLower. The methods' parameters
+                     take the geometric middle, as a guess within the range.
+  --lower L --upper U  the limits (L below U): of the langlie and bruceton
+                     steps, and the range of Mue for neyer and 3pod
+  --shots N1,N2,...  the shot counts to try, each 1 to @CAPACITY@, each once
+  --all-fire-below A the calibrated quantileUpper must lie at or below A
+  --no-fire-above B  the calibrated quantileLower must lie at or above B
+                     (A above B)
+  --confidence C     confidence level of the bounds in percent (default 90)
+  --probability P    response probability of the quantile levels in percent
+                     (default 90); both strictly between 50 and 99.9999
+  --methods LIST     the test methods, in the order to report them (default
+                     langlie,bruceton,neyer,3pod): langlie (the library's own
+                     rule), bruceton with step S from midway between the
+                     limits, neyer with the guess S of Sigma, 3pod with the
+                     guess S, homing in on the level of P
+  --wanted W         the share of tests, in percent, that must meet the
+                     requirement (above 0, at most 100; default @DEFAULT_WANTED@)
+  --runs R           tests per method and shot count (default @DEFAULT_PLAN_RUNS@)
+  --replays K        replays per end of each test's calibration, 1 to
+                     @MAX_REPLAYS@ (default @DEFAULT_PLAN_REPLAYS@, a fifth of vandmod
+                     evaluate's @DEFAULT_REPLAYS@: a plan calibrates thousands of
+                     tests; each test's ends then carry more Monte-Carlo noise,
+                     which spreads them a little more from test to test). The
+                     time goes into the replays, about 7.5 K test firings per
+                     test: langlie and bruceton take milliseconds per test,
+                     neyer and 3pod, which search the D-optimal level and fit
+                     the probit model at the shots of every replay, ten to
+                     thirty-five times more, so that they take nearly all of
+                     the time of a plan. Fewer --runs or --replays give a rough
+                     plan sooner.
+  --seed K           seed of the random numbers (default @DEFAULT_PLAN_SEED@); each
+                     test's random numbers follow from it, the method, the shot
+                     count and the test's number, so the same seed gives the
+                     same output for any number of threads
+  --threads T        threads to use (default: all processors)
+  --json             print the results as one JSON object:
+                     {"methods": [{"method": NAME, "shots": [{"shots": N,
+                     "probabilityOfMeeting": p, "medianWidth": {"mue": w,
+                     "sigma": w, "quantileUpper": x, "quantileLower": x},
+                     "withoutEstimate": q}, ...], "recommendedShots": N or
+                     null}, ...]}; null for a number without a finite value
+  --plot FILE.svg    also write the share meeting the requirement against the
+                     shots, one curve per method, the wanted share as a line
+
+Results: one row per method and shot count: the share of the tests that meet
+the requirement, with its Monte-Carlo standard error; the share without an
+estimate; over the tests with an estimate, the median width (upper minus
+lower end) of the calibrated Mue and Sigma intervals and the median of the
+calibrated quantileUpper and quantileLower ends themselves (an end without a
+value counts as unbounded). Then, per method, the fewest shots tried that meet
+the requirement in at least W % of the tests, or none.
+
+A progress bar appears on standard error when it is a terminal and the work
+takes longer than a second; Ctrl-C stops the runs and prints nothing (exit
+status 130).
+)";
+
 // The text with each mark replaced: the facts the help states that have a home of their own.
 void PrintFilled(std::string text) {
     std::string results;
@@ -227,6 +316,10 @@ void PrintFilled(std::string text) {
         {"@DEFAULT_SEED@", std::to_string(SimulateOptions::kDefaultSeed)},
         {"@MAX_REPLAYS@", std::to_string(stats::kMaxReplays)},
         {"@DEFAULT_REPLAYS@", std::to_string(stats::kDefaultReplays)},
+        {"@DEFAULT_PLAN_RUNS@", std::to_string(PlanOptions::kDefaultRuns)},
+        {"@DEFAULT_PLAN_SEED@", std::to_string(PlanOptions::kDefaultSeed)},
+        {"@DEFAULT_PLAN_REPLAYS@", std::to_string(PlanOptions::kDefaultReplays)},
+        {"@DEFAULT_WANTED@", TextNumber(PlanOptions::kDefaultWanted)},
     };
     for (const auto& mark : marks) {
         for (std::size_t at = text.find(mark.first); at != std::string::npos; at = text.find(mark.first, at)) {
@@ -242,5 +335,7 @@ void PrintFilled(std::string text) {
 void PrintHelp() { PrintFilled(kHelp); }
 
 void PrintSimulateHelp() { PrintFilled(kSimulateHelp); }
+
+void PrintPlanHelp() { PrintFilled(kPlanHelp); }
 
 }  // namespace cli

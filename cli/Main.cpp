@@ -1,7 +1,8 @@
 // vandmod: the library's next level and evaluation of a series kept in a CSV
-// file, and the simulation of a test plan, from the command line. The numbers
-// come from the code behind the exports (stats/SeriesRecord.h,
-// stats/Evaluation.h), so they are exactly what a workbook gets from the DLL.
+// file, the simulation of a test plan and the shots a plan needs, from the
+// command line. The numbers come from the code behind the exports
+// (stats/SeriesRecord.h, stats/Evaluation.h), so they are exactly what a
+// workbook gets from the DLL.
 #include <algorithm>
 #include <cmath>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "Help.h"
 #include "MethodOptions.h"
 #include "Options.h"
+#include "Plan.h"
 #include "Plot.h"
 #include "Prompt.h"
 #include "SeriesInput.h"
@@ -195,13 +197,17 @@ int main(int argc, char** argv) {
     const CLI::App* evaluate = AddSeriesCommand(program, "evaluate", true, seriesOptions);
     cli::SimulateOptions simulateOptions;
     const CLI::App* simulate = cli::AddSimulateCommand(program, simulateOptions);
+    cli::PlanOptions planOptions;
+    const CLI::App* plan = cli::AddPlanCommand(program, planOptions);
 
-    // simulate has a help and a usage line of its own.
-    const auto name = [simulate] { return std::string(simulate->parsed() ? "vandmod simulate" : "vandmod"); };
+    // simulate and plan have a help and a usage line of their own.
+    const auto name = [simulate, plan] {
+        return std::string(simulate->parsed() ? "vandmod simulate" : plan->parsed() ? "vandmod plan" : "vandmod");
+    };
     try {
         program.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        simulate->parsed() ? cli::PrintSimulateHelp() : cli::PrintHelp();
+        simulate->parsed() ? cli::PrintSimulateHelp() : plan->parsed() ? cli::PrintPlanHelp() : cli::PrintHelp();
         return std::fflush(stdout) == 0 ? kOk : kBadInput;
     } catch (const CLI::CallForVersion& version) {
         std::printf("%s\n", version.what());
@@ -210,11 +216,16 @@ int main(int argc, char** argv) {
         return cli::Usage(name(), cli::UsageFault(error, argc, argv));
     }
     std::string fault = cli::UnexpectedArgument(program);
-    if (fault.empty()) fault = simulate->parsed() ? cli::SimulateFault(simulateOptions) : SeriesFault(seriesOptions);
+    if (fault.empty()) {
+        fault = simulate->parsed() ? cli::SimulateFault(simulateOptions)
+                : plan->parsed()   ? cli::PlanFault(planOptions)
+                                   : SeriesFault(seriesOptions);
+    }
     if (!fault.empty()) return cli::Usage(name(), fault);
 
     const int status = next->parsed()       ? Next(seriesOptions)
                        : evaluate->parsed() ? Evaluate(seriesOptions)
-                                            : cli::Simulate(simulateOptions);
+                       : simulate->parsed() ? cli::Simulate(simulateOptions)
+                                            : cli::Plan(planOptions);
     return std::fflush(stdout) == 0 ? status : kBadInput;
 }

@@ -148,13 +148,16 @@ std::string UnexpectedArgument(const CLI::App& program) {
     // The command's arguments took every word: these are options. One of
     // another command is likely a slip of the command, not of the option.
     const std::string name = OptionName(unknown.front());
-    std::string owners;
+    std::vector<std::string> owners;
     for (const CLI::App* other : commands) {
-        if (other != &command && other->get_option_no_throw(name) != nullptr) {
-            owners += (owners.empty() ? "" : " and ") + other->get_name();
-        }
+        if (other != &command && other->get_option_no_throw(name) != nullptr) owners.push_back(other->get_name());
     }
-    return owners.empty() ? "unknown option '" + name + "'" : name + " is an option of " + owners;
+    if (owners.empty()) return "unknown option '" + name + "'";
+    std::string names;
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 < owners.size() ? ", " : " and ") + owners[i];
+    }
+    return name + " is an option of " + names;
 }
 
 void AddArguments(CLI::App& command, std::vector<std::string>& arguments) {

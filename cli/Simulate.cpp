@@ -4,11 +4,7 @@
 // bound holds the truth.
 #include "Simulate.h"
 
-#include <atomic>
-#include <chrono>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,18 +12,9 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <io.h>
-#define VANDMOD_ISATTY _isatty
-#define VANDMOD_FILENO _fileno
-#else
-#include <unistd.h>
-#define VANDMOD_ISATTY isatty
-#define VANDMOD_FILENO fileno
-#endif
-
 #include "Options.h"
 #include "Parallel.h"
+#include "RunProgress.h"
 #include "SeriesInput.h"
 #include "SimulationPlot.h"
 #include "SimulationReport.h"
@@ -39,20 +26,8 @@
 namespace cli {
 namespace {
 
-constexpr int kInterrupted = 130;
 constexpr std::uint64_t kMaxRuns = 100000000;
 constexpr unsigned kMaxThreads = 256;
-
-std::atomic<bool> gInterrupted{false};
-
-// Says that the runs were interrupted; returns the exit status.
-int Interrupted(std::uint64_t done, std::uint64_t runs) {
-    std::fprintf(stderr, "vandmod simulate: interrupted after %llu of %llu runs; nothing printed\n",
-                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(runs));
-    return kInterrupted;
-}
-
-extern "C" void OnInterrupt(int) { gInterrupted.store(true); }
 
 bool Positive(double value) { return value > 0; }
 
@@ -80,36 +55,6 @@ bool TruthFromSeries(SimulateOptions& o) {
     o.plan.sigma = r[stats::kSigmaCorrected];
     return true;
 }
-
-// A bar on standard error: runs done of all, and the time so far.
-class Progress {
-public:
-    explicit Progress(std::uint64_t total)
-        : total_(total), start_(std::chrono::steady_clock::now()),
-          terminal_(VANDMOD_ISATTY(VANDMOD_FILENO(stderr)) != 0) {}
-
-    void Show(std::uint64_t done) {
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        if (!terminal_ || seconds < 1.0) return;
-        const int width = 40;
-        const int filled = static_cast<int>(width * static_cast<double>(done) / static_cast<double>(total_));
-        std::fprintf(stderr, "\r[%s%s] %llu/%llu runs, %.0f s", std::string(filled, '#').c_str(),
-                     std::string(width - filled, '.').c_str(), static_cast<unsigned long long>(done),
-                     static_cast<unsigned long long>(total_), seconds);
-        std::fflush(stderr);
-        shown_ = true;
-    }
-    void Clear() {
-        if (shown_) std::fprintf(stderr, "\r%s\r", std::string(79, ' ').c_str());
-    }
-
-private:
-    std::uint64_t total_;
-    std::chrono::steady_clock::time_point start_;
-    bool terminal_;
-    bool shown_ = false;
-};
 
 }  // namespace
 
@@ -167,29 +112,12 @@ int Simulate(SimulateOptions& o) {
     o.plan.rule = methods::RuleOf(method, o.logLevels);
     const unsigned threads = o.threads ? o.threads : ProcessorCount();
 
-    // Ctrl-C is taken from before the runs' results are allocated: a million
-    // of them take long enough to fill that an interrupt may come meanwhile.
-    gInterrupted.store(false);
-    const auto previous = std::signal(SIGINT, OnInterrupt);
-    std::vector<stats::RunResult> runs(o.plan.runs);
-    std::atomic<std::uint64_t> done{0};
-    Progress progress(o.plan.runs);
+    std::vector<stats::RunResult> runs;
     const stats::SimulationPlan& plan = o.plan;
-    // A calibrated run replays its test up to kMaxReplays times, which can take
-    // a minute: after Ctrl-C the program ends without waiting for the runs
-    // under way, as nothing has been printed or written yet.
-    ParallelForWithPoll(
-        threads, plan.runs, [&runs, &plan](std::uint64_t i) { runs[i] = stats::SimulateRun(plan, i); }, done,
-        gInterrupted, 100, [&progress, &done, &plan] {
-            if (gInterrupted.load()) {
-                progress.Clear();
-                std::_Exit(Interrupted(done.load(), plan.runs));
-            }
-            progress.Show(done.load());
-        });
-    std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
-    progress.Clear();
-    if (gInterrupted.load()) return Interrupted(done.load(), plan.runs);
+    if (!RunInterruptibly("vandmod simulate", threads, plan.runs, [&runs, &plan] { runs.resize(plan.runs); },
+                          [&runs, &plan](std::uint64_t i) { runs[i] = stats::SimulateRun(plan, i); })) {
+        return kInterrupted;
+    }
 
     stats::SimulationSummary summary = stats::Summarize(plan, runs);
     stats::SimulationPlan shownPlan = plan;

@@ -88,15 +88,15 @@ struct Moments {
     double Slope(double z) const { return Q(z) * LogShotWeightSlope(z) + 2.0 * (a * z - b); }
 };
 
-// The grid of candidates, z from -kSearchHalfWidth to kSearchHalfWidth, and
-// w(z) there: the same for every series, so worked out once; a simulated test
-// proposes dozens of levels a shot on the grid.
-double GridZ(int k) { return -kSearchHalfWidth + 2.0 * kSearchHalfWidth / kGridSteps * k; }
-
+// w(z) at the grid's candidates z_k = -kSearchHalfWidth + step k. They do not
+// depend on the series, so they are computed once: each proposal then costs a
+// quadratic per candidate instead of three normal functions, with the same
+// bits (the same function of the same z).
 const std::vector<double>& GridWeights() {
     static const std::vector<double> weights = [] {
+        const double step = 2.0 * kSearchHalfWidth / kGridSteps;
         std::vector<double> w(kGridSteps + 1);
-        for (int k = 0; k <= kGridSteps; ++k) w[k] = ShotWeight(GridZ(k));
+        for (int k = 0; k <= kGridSteps; ++k) w[k] = ShotWeight(-kSearchHalfWidth + step * k);
         return w;
     }();
     return weights;
@@ -132,17 +132,17 @@ double DOptimalLevel(const std::vector<double>& levels, double mue, double sigma
     // D-optimal; the paper names no preference and rounding picks one (the
     // lower where they tie to the bit).
     const double step = 2.0 * kSearchHalfWidth / kGridSteps;
-    const std::vector<double>& weights = GridWeights();
+    const std::vector<double>& weights = GridWeights();  // w at the candidates: g = w q
     int best = 0;
     double bestG = -kInf;
     for (int k = 0; k <= kGridSteps; ++k) {
-        const double g = weights[k] * m.Q(GridZ(k));  // m.G at the grid's z
+        const double g = weights[k] * m.Q(-kSearchHalfWidth + step * k);
         if (g > bestG) {
             bestG = g;
             best = k;
         }
     }
-    double zBest = GridZ(best);
+    double zBest = -kSearchHalfWidth + step * best;
     // The root of g' between the grid's neighbours, by bisection to the bit.
     if (best > 0 && best < kGridSteps) {
         double lo = zBest - step, hi = zBest + step;

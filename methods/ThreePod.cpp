@@ -152,15 +152,30 @@ InformationSums SumInformation(const Shots& shots, const Fit& fit) {
 // maximum lies within a few Sigma of the fit, where a grid finds the best
 // hump and golden-section search the top of it. Of equal humps the lower
 // level is taken.
+constexpr double kReach = 8.0, kStep = 1.0 / 64.0;
+constexpr int kGridPoints = static_cast<int>(2 * kReach / kStep) + 1;
+
+// The weight at the grid's candidates -kReach + i kStep. They do not depend on
+// the shots, so they are computed once: each proposal then costs a quadratic
+// per candidate instead of three normal functions, with the same bits.
+const std::vector<double>& GridWeights() {
+    static const std::vector<double> weights = [] {
+        std::vector<double> w(kGridPoints);
+        for (int i = 0; i < kGridPoints; ++i) w[i] = InformationWeight(-kReach + i * kStep);
+        return w;
+    }();
+    return weights;
+}
+
 double DOptimalLevel(const Shots& shots) {
     const Fit fit = TruncatedFit(shots);
     const InformationSums s = SumInformation(shots, fit);
     const auto gain = [&](double z) { return InformationWeight(z) * (s.c - 2.0 * s.b * z + s.a * z * z); };
-    constexpr double kReach = 8.0, kStep = 1.0 / 64.0;
+    const std::vector<double>& weights = GridWeights();
     double bestZ = 0.0, bestGain = 0.0;
-    for (int i = 0; i <= static_cast<int>(2 * kReach / kStep); ++i) {
+    for (int i = 0; i < kGridPoints; ++i) {
         const double z = -kReach + i * kStep;
-        const double g = gain(z);
+        const double g = weights[i] * (s.c - 2.0 * s.b * z + s.a * z * z);
         if (g > bestGain) {
             bestGain = g;
             bestZ = z;

@@ -1081,5 +1081,133 @@ class Simulate(TempFiles):
                 self.assertIn(message, result.stderr)
 
 
+class Plan(TempFiles):
+    """vandmod plan: the JSON's shape and its recommendation, the same output
+    for any number of threads, a Sigma range as the worst of its Sigmas, the
+    plot, the usage faults and the help."""
+
+    PLAN = ["--mue", 5, "--lower", 0, "--upper", 10, "--all-fire-below", 8.5, "--no-fire-above", 1.5,
+            "--probability", 95, "--runs", 50, "--replays", 20]
+    BOUNDS = ["mue", "sigma", "quantileUpper", "quantileLower"]
+
+    def plan(self, *args):
+        document = self.assertSucceeds(run("plan", *self.PLAN, *args, "--json"))
+        assert_shortest_numbers(self, document)
+        return json.loads(document)
+
+    def test_small_plan_in_text_and_json_for_any_number_of_threads(self):
+        args = [*self.PLAN, "--sigma", 1, "--methods", "langlie,bruceton", "--shots", "30,20", "--wanted", 20]
+        outputs = {(t, json_): self.assertSucceeds(run("plan", *args, "--threads", t, *json_))
+                   for t in (1, 2) for json_ in ((), ("--json",))}
+        self.assertEqual(outputs[1, ()], outputs[2, ()])
+        self.assertEqual(outputs[1, ("--json",)], outputs[2, ("--json",)])
+        document = json.loads(outputs[1, ("--json",)])
+        self.assertEqual(list(document), ["methods"])
+        self.assertEqual([m["method"] for m in document["methods"]], ["langlie", "bruceton"])
+        for method in document["methods"]:
+            self.assertEqual(list(method), ["method", "shots", "recommendedShots"])
+            self.assertEqual([row["shots"] for row in method["shots"]], [20, 30])
+            for row in method["shots"]:
+                self.assertEqual(list(row), ["shots", "probabilityOfMeeting", "medianWidth", "withoutEstimate"])
+                self.assertEqual(list(row["medianWidth"]), self.BOUNDS)
+                for share in (row["probabilityOfMeeting"], row["withoutEstimate"]):
+                    self.assertTrue(0 <= share <= 1 and abs(share * 50 - round(share * 50)) < 1e-9, share)
+                self.assertLessEqual(row["probabilityOfMeeting"], 1 - row["withoutEstimate"])
+            meeting = [row["shots"] for row in method["shots"] if round(row["probabilityOfMeeting"] * 50) >= 10]
+            self.assertEqual(method["recommendedShots"], meeting[0] if meeting else None)
+            # Each method's rows in the text, and its recommendation.
+            for row in method["shots"]:
+                self.assertRegex(outputs[1, ()], rf"\n{method['method']} +{row['shots']} +"
+                                                 rf"{100 * row['probabilityOfMeeting']:.1f} % \+- ")
+            recommended = method["recommendedShots"]
+            self.assertRegex(outputs[1, ()].split("fewest shots")[1],
+                             rf"\n{method['method']} +{recommended if recommended else 'none'}")
+        self.assertTrue(any(m["recommendedShots"] for m in document["methods"]))
+
+    def test_sigma_range_is_the_worst_of_its_sigmas(self):
+        # langlie takes no parameter from Sigma, and the Sigmas of a range share
+        # their random numbers: each row is the worst of the rows at each Sigma.
+        args = ["--methods", "langlie", "--shots", "15,25"]
+        rows = [self.plan("--sigma", sigma, *args)["methods"][0]["shots"] for sigma in (0.5, 1, 2)]
+        worst = self.plan("--sigma", "0.5:2", *args)["methods"][0]["shots"]
+        for k, row in enumerate(worst):
+            at = [r[k] for r in rows]
+            self.assertEqual(row["probabilityOfMeeting"], min(r["probabilityOfMeeting"] for r in at))
+            self.assertEqual(row["withoutEstimate"], max(r["withoutEstimate"] for r in at))
+            # null stands for an unbounded median: +inf for a width or quantileUpper, -inf for quantileLower.
+            for bound, pick, unbounded in zip(self.BOUNDS, (max, max, max, min), (1, 1, 1, -1)):
+                value = lambda v: unbounded * math.inf if v is None else v
+                self.assertEqual(value(row["medianWidth"][bound]),
+                                 pick(value(r["medianWidth"][bound]) for r in at), bound)
+        text = self.assertSucceeds(run("plan", *self.PLAN, "--sigma", "0.5:2", *args))
+        self.assertIn("Sigma 0.5 to 2 (each row the worst of Sigma 0.5, 1 and 2", text)
+
+    def test_every_method_and_the_plot(self):
+        svg = self.path("plan.svg")
+        document = self.plan("--sigma", 1, "--shots", "12,16", "--runs", 6, "--replays", 4, "--plot", svg)
+        self.assertEqual([m["method"] for m in document["methods"]], ["langlie", "bruceton", "neyer", "3pod"])
+        root = ElementTree.parse(svg).getroot()
+        curves = [e.get("class") for e in root.iter(SVG + "polyline")]
+        self.assertEqual(curves, ["curve langlie", "curve bruceton", "curve neyer", "curve 3pod"])
+        points = [e for e in root.iter(SVG + "circle") if e.get("class", "").startswith("point ")]
+        self.assertEqual(len(points), 8)
+        self.assertEqual(len([e for e in root.iter(SVG + "line") if e.get("class") == "wanted"]), 1)
+
+    def test_usage_faults(self):
+        base = ["--mue", 5, "--sigma", 1, "--lower", 0, "--upper", 10]
+        cases = [  # args, message
+            (base, "--shots is required"),
+            (["--sigma", 1, "--lower", 0, "--upper", 10, "--shots", 20], "--mue is required"),
+            (["--mue", 5, "--lower", 0, "--upper", 10, "--shots", 20], "--sigma is required"),
+            ([*base, "--shots", "20,,30"], "--shots needs shot counts separated by commas, not '20,,30'"),
+            ([*base, "--shots", "20,"], "--shots needs shot counts separated by commas"),
+            ([*base, "--shots", "20,x"], "--shots needs a whole number, not 'x'"),
+            ([*base, "--shots", "20,501"], "--shots is 1 to 500, not 501"),
+            ([*base, "--shots", "20,30,20"], "--shots names 20 twice"),
+            ([*base, "--shots", 20, "--methods", "neyer,probit"],
+             "--methods are langlie, bruceton, neyer or 3pod, not 'probit'"),
+            ([*base, "--shots", 20, "--methods", "neyer,NEYER"], "--methods names neyer twice"),
+            ([*base, "--shots", 20, "--methods", ""], "--methods needs method names separated by commas"),
+            ([*base, "--shots", 20, "--all-fire-below", "inf"], "--all-fire-below needs a finite number, not 'inf'"),
+            ([*base, "--shots", 20, "--no-fire-above", "nan"], "--no-fire-above needs a finite number, not 'nan'"),
+            ([*base, "--shots", 20, "--all-fire-below", 3, "--no-fire-above", 3],
+             "--all-fire-below (3) must lie above --no-fire-above (3)"),
+            ([*base, "--shots", 20, "--sigma", "2:1"], "--sigma LOW:HIGH needs LOW below HIGH, not '2:1'"),
+            ([*base, "--shots", 20, "--sigma", "1:1"], "--sigma LOW:HIGH needs LOW below HIGH"),
+            ([*base, "--shots", 20, "--sigma", "0:1"], "--sigma needs a positive number or a range LOW:HIGH"),
+            ([*base, "--shots", 20, "--sigma", "-1"], "--sigma needs a positive number"),
+            ([*base, "--shots", 20, "--wanted", 0], "--wanted is a percentage above 0 and at most 100, not '0'"),
+            ([*base, "--shots", 20, "--wanted", 101], "--wanted is a percentage above 0 and at most 100"),
+            ([*base, "--shots", 20, "--probability", 100], "--probability is a percentage"),
+            ([*base, "--shots", 20, "--runs", 0], "--runs is 1 to 100000000, not 0"),
+            ([*base, "--shots", 20, "--replays", 0], "--replays is 1 to 100000, not 0"),
+            ([*base, "--shots", 20, "--threads", 0], "--threads is 1 to 256"),
+            ([*base, "--shots", 20, "--plot", "-"], "--plot needs a file name"),
+            ([*base, "--shots", 20, "--calibrated"], "--calibrated is an option of evaluate and simulate"),
+            ([*base, "--shots", 20, "--method", "neyer"], "--method is an option of next, evaluate and simulate"),
+            ([*base, "--lower", 10, "--upper", 0, "--shots", 20], "--lower (10) must lie below --upper (0)"),
+            ([*base, "--shots", 20, "extra"], "no file argument, but 'extra'"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = run("plan", *args)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertIn(message, result.stderr)
+                self.assertIn("vandmod plan --help", result.stderr)
+
+    def test_help_documents_every_option(self):
+        words = ["--mue", "--sigma", "LOW:HIGH", "--lower", "--upper", "--shots", "--all-fire-below",
+                 "--no-fire-above", "--confidence", "--probability", "--methods", "--wanted", "--runs", "--replays",
+                 "--seed", "--threads", "--json", "--plot", "Ctrl-C", "worst", "median", "recommendedShots",
+                 "probabilityOfMeeting", "withoutEstimate"]
+        for args in (["plan", "--help"], ["plan", "--mue", 5, "-h"]):
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                for word in words:
+                    self.assertIn(word, result.stdout)
+        self.assertIn("vandmod plan --help", run("--help").stdout)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], *sys.argv[1:]], verbosity=2)
