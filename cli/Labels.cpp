@@ -125,4 +125,18 @@ bool Placer::Hits(const std::vector<Box>& boxes, const Box& box) const {
     return std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Overlaps(box); });
 }
 
+std::string ShareText(double share) {
+    if (std::isnan(share)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %%", 100 * share);
+    return text;
+}
+
+std::string TableNumber(double value) {
+    if (std::isnan(value)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
 }  // namespace cli

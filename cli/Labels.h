@@ -38,6 +38,11 @@ std::string PowerOfTen(int power);
 // magnitude (every digit left of the point kept), else as 1.234 × 10⁻⁷.
 std::string Number(double value, int digits);
 
+// The text of the tables of simulate and plan: a share as "12.3 %" and a
+// number to six significant digits, each "-" for NaN.
+std::string ShareText(double share);
+std::string TableNumber(double value);
+
 // A value in a label, with kLabelDigits.
 inline std::string Value(double value) { return Number(value, kLabelDigits); }
 

@@ -14,20 +14,6 @@
 namespace cli {
 namespace {
 
-std::string Percent(double share) {
-    if (std::isnan(share)) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %%", 100 * share);
-    return text;
-}
-
-std::string Plain(double v) {
-    if (std::isnan(v)) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", v);
-    return text;
-}
-
 // "0.5, 1 and 2"
 std::string Listed(const std::vector<std::string>& items, const char* last) {
     std::string text;
@@ -39,17 +25,17 @@ std::string Listed(const std::vector<std::string>& items, const char* last) {
 
 std::string Requirement(const PlanOptions& o) {
     std::vector<std::string> parts{"an estimate"};
-    if (!std::isnan(o.allFireBelow)) parts.push_back("calibrated quantileUpper <= " + Plain(o.allFireBelow));
-    if (!std::isnan(o.noFireAbove)) parts.push_back("calibrated quantileLower >= " + Plain(o.noFireAbove));
+    if (!std::isnan(o.allFireBelow)) parts.push_back("calibrated quantileUpper <= " + TableNumber(o.allFireBelow));
+    if (!std::isnan(o.noFireAbove)) parts.push_back("calibrated quantileLower >= " + TableNumber(o.noFireAbove));
     return Listed(parts, " and ");
 }
 
 std::string TruthSigma(const PlanOptions& o) {
-    if (!o.SigmaRange()) return Plain(o.sigmaLow);
+    if (!o.SigmaRange()) return TableNumber(o.sigmaLow);
     std::vector<std::string> sigmas;
-    for (const double s : o.Sigmas()) sigmas.push_back(Plain(s));
-    return Plain(o.sigmaLow) + " to " + Plain(o.sigmaHigh) + " (each row the worst of Sigma " +
-           Listed(sigmas, " and ") + "; the methods' parameters take " + Plain(o.SigmaGuess()) + ")";
+    for (const double s : o.Sigmas()) sigmas.push_back(TableNumber(s));
+    return TableNumber(o.sigmaLow) + " to " + TableNumber(o.sigmaHigh) + " (each row the worst of Sigma " +
+           Listed(sigmas, " and ") + "; the methods' parameters take " + TableNumber(o.SigmaGuess()) + ")";
 }
 
 }  // namespace
@@ -58,9 +44,9 @@ void PrintPlanText(const PlanOptions& o, const std::vector<PlanMethod>& methods)
     std::printf("%llu runs per method and shot count, seed %llu, each calibrated with %d replays\n",
                 static_cast<unsigned long long>(o.runs), static_cast<unsigned long long>(o.seed), o.replays);
     std::printf("truth Mue %s, Sigma %s; limits %s and %s; confidence %s %%, probability %s %%\n",
-                Plain(o.mue).c_str(), TruthSigma(o).c_str(), Plain(o.settings.lower).c_str(),
-                Plain(o.settings.upper).c_str(), Plain(o.settings.confidence).c_str(),
-                Plain(o.settings.probability).c_str());
+                TableNumber(o.mue).c_str(), TruthSigma(o).c_str(), TableNumber(o.settings.lower).c_str(),
+                TableNumber(o.settings.upper).c_str(), TableNumber(o.settings.confidence).c_str(),
+                TableNumber(o.settings.probability).c_str());
     std::printf("a test meets the requirement with %s\n\n", Requirement(o).c_str());
 
     std::printf("%-9s %5s  %-18s %8s  %25s  %27s\n", "", "", "meeting the", "without", "median width, calibrated",
@@ -69,16 +55,16 @@ void PrintPlanText(const PlanOptions& o, const std::vector<PlanMethod>& methods)
                 "sigma", "quantileUpper", "quantileLower");
     for (const PlanMethod& m : methods) {
         for (const PlanRow& r : m.rows) {
-            const std::string meeting = Percent(r.meeting) + " +- " + Percent(r.standardError);
+            const std::string meeting = ShareText(r.meeting) + " +- " + ShareText(r.standardError);
             std::printf("%-9s %5d  %-18s %8s  %12s %12s  %13s %13s\n", methods::MethodName(m.method), r.shots,
-                        meeting.c_str(), Percent(r.withoutEstimate).c_str(),
-                        Plain(r.median[stats::kMueBound]).c_str(), Plain(r.median[stats::kSigmaBound]).c_str(),
-                        Plain(r.median[stats::kQuantileUpperBound]).c_str(),
-                        Plain(r.median[stats::kQuantileLowerBound]).c_str());
+                        meeting.c_str(), ShareText(r.withoutEstimate).c_str(),
+                        TableNumber(r.median[stats::kMueBound]).c_str(), TableNumber(r.median[stats::kSigmaBound]).c_str(),
+                        TableNumber(r.median[stats::kQuantileUpperBound]).c_str(),
+                        TableNumber(r.median[stats::kQuantileLowerBound]).c_str());
         }
     }
 
-    std::printf("\nfewest shots meeting the requirement in at least %s %% of the tests\n", Plain(o.wanted).c_str());
+    std::printf("\nfewest shots meeting the requirement in at least %s %% of the tests\n", TableNumber(o.wanted).c_str());
     for (const PlanMethod& m : methods) {
         if (m.recommended > 0) {
             std::printf("%-9s %5d\n", methods::MethodName(m.method), m.recommended);

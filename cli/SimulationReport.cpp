@@ -7,24 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "JsonText.h"
+#include "Labels.h"
 
 namespace cli {
 namespace {
 
-
-std::string Percent(double share) {
-    if (std::isnan(share)) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %%", 100 * share);
-    return text;
-}
-
-std::string Plain(double v) {
-    if (std::isnan(v)) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", v);
-    return text;
-}
 
 const char* StatusName(int k) { return stats::StatusName(static_cast<stats::EvaluationStatus>(k)); }
 
@@ -36,15 +23,15 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
                 p.calibrated ? (", each calibrated with " + std::to_string(p.replays) + " replays").c_str() : "");
     std::printf("truth Mue %s, Sigma %s%s; limits %s and %s; a response is outcome %d; confidence %s %%, "
                 "probability %s %%\n\n",
-                Plain(p.mue).c_str(), Plain(p.sigma).c_str(), from.empty() ? "" : (" (from " + from + ")").c_str(),
-                Plain(p.settings.lower).c_str(), Plain(p.settings.upper).c_str(), p.settings.responseIsOne ? 1 : 0,
-                Plain(p.settings.confidence).c_str(), Plain(p.settings.probability).c_str());
+                TableNumber(p.mue).c_str(), TableNumber(p.sigma).c_str(), from.empty() ? "" : (" (from " + from + ")").c_str(),
+                TableNumber(p.settings.lower).c_str(), TableNumber(p.settings.upper).c_str(), p.settings.responseIsOne ? 1 : 0,
+                TableNumber(p.settings.confidence).c_str(), TableNumber(p.settings.probability).c_str());
 
     std::printf("%-20s %10s %8s\n", "status", "runs", "share");
     for (int k = 0; k < stats::kStatusCount; ++k) {
         const double share = s.runs ? static_cast<double>(s.statusCount[k]) / static_cast<double>(s.runs) : 0;
         std::printf("%-20s %10llu %8s\n", StatusName(k), static_cast<unsigned long long>(s.statusCount[k]),
-                    Percent(share).c_str());
+                    ShareText(share).c_str());
     }
 
     std::printf("\nestimates over the %llu runs with status ok\n%-16s %12s %12s %12s %12s %12s\n",
@@ -55,9 +42,9 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
         double truth;
     } rows[] = {{"mue", s.mue, p.mue}, {"sigma", s.sigma, p.sigma}, {"sigmaCorrected", s.sigmaCorrected, p.sigma}};
     for (const auto& r : rows) {
-        std::printf("%-16s %12s %12s %12s %12s %12s\n", r.name, Plain(r.spread.median).c_str(),
-                    Plain(r.spread.q25).c_str(), Plain(r.spread.q75).c_str(), Plain(r.spread.mean).c_str(),
-                    Plain(r.truth).c_str());
+        std::printf("%-16s %12s %12s %12s %12s %12s\n", r.name, TableNumber(r.spread.median).c_str(),
+                    TableNumber(r.spread.q25).c_str(), TableNumber(r.spread.q75).c_str(), TableNumber(r.spread.mean).c_str(),
+                    TableNumber(r.truth).c_str());
     }
 
     const char* const headings[stats::kKindCount] = {"asymptotic", "likelihood-ratio", "calibrated"};
@@ -68,11 +55,11 @@ void PrintSimulationText(const stats::SimulationPlan& p, const std::string& from
     for (int k = 0; k < s.kinds; ++k) std::printf(column(k), headings[k]);
     std::printf("\n");
     for (int b = 0; b < stats::kBoundCount; ++b) {
-        std::printf("%-14s %8s  ", stats::kBoundNames[b], Percent(s.nominal[b]).c_str());
+        std::printf("%-14s %8s  ", stats::kBoundNames[b], ShareText(s.nominal[b]).c_str());
         for (int k = 0; k < s.kinds; ++k) {
             char text[64];
-            std::snprintf(text, sizeof text, "%s +- %s; %s", Percent(s.coverage[k][b]).c_str(),
-                          Percent(s.standardError[k][b]).c_str(), Percent(s.coverageAllRuns[k][b]).c_str());
+            std::snprintf(text, sizeof text, "%s +- %s; %s", ShareText(s.coverage[k][b]).c_str(),
+                          ShareText(s.standardError[k][b]).c_str(), ShareText(s.coverageAllRuns[k][b]).c_str());
             std::printf(column(k), text);
         }
         std::printf("\n");
