@@ -223,7 +223,7 @@ Usage:
                [--all-fire-below A] [--no-fire-above B] [--confidence C]
                [--probability P] [--methods langlie,bruceton,neyer,3pod]
                [--wanted W] [--runs R] [--replays K] [--seed K] [--threads T]
-               [--json] [--plot FILE.svg]
+               [--json] [--plot FILE.svg] [--log-levels]
 
 For every method and shot count, R tests are fired against the truth M, S as
 vandmod simulate --calibrated fires them, each evaluated with its calibrated
@@ -285,6 +285,10 @@ Options:
                      null}, ...]}; null for a number without a finite value
   --plot FILE.svg    also write the share meeting the requirement against the
                      shots, one curve per method, the wanted share as a line
+  --log-levels       the truth is normal in ln(level): M, the limits, A and B
+                     are levels (above 0), S and Bruceton's step in ln units;
+                     the tests are fired and evaluated on the log scale, the
+                     widths and ends reported in levels but Sigma's
 
 Results: one row per method and shot count: the share of the tests that meet
 the requirement, with its Monte-Carlo standard error; the share without an

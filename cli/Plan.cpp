@@ -20,6 +20,7 @@
 #include "TextNumber.h"
 #include "engine/Vandrix.h"
 #include "stats/CalibratedBounds.h"
+#include "stats/LogLevels.h"
 #include "stats/RandomStream.h"
 
 namespace cli {
@@ -158,6 +159,7 @@ CLI::App* AddPlanCommand(CLI::App& program, PlanOptions& o) {
     AddCountOption(*command, "--seed", o.seed, 0, UINT64_MAX);
     AddCountOption(*command, "--threads", o.threads, 1, kMaxThreads);
     AddFlag(*command, "--json", o.json);
+    AddFlag(*command, "--log-levels", o.logLevels);
     AddPlotOption(*command, o.plot);
     return command;
 }
@@ -173,6 +175,14 @@ std::string PlanFault(const PlanOptions& o) {
                TextNumber(o.noFireAbove) + ")";
     }
     if (o.plot == kStandardOutput) return "--plot needs a file name; standard output takes the table";
+    if (o.logLevels) {
+        const std::string log = LogLimitsFault(o.settings.lower, o.settings.upper);
+        if (!log.empty()) return log;
+        if (!(o.mue > 0)) return "--mue is a level: with --log-levels it must lie above 0";
+        if (!(o.noFireAbove > 0) && !std::isnan(o.noFireAbove)) {
+            return "--no-fire-above is a level: with --log-levels it must lie above 0";
+        }
+    }
     return std::string();
 }
 
@@ -191,13 +201,17 @@ int Plan(const PlanOptions& o) {
         m.step = o.SigmaGuess();        // Bruceton, from midway between the limits
         m.sigmaGuess = o.SigmaGuess();  // Neyer and 3pod
         m.probability = o.settings.probability;  // 3pod homes in on the all-fire level
-        const stats::LevelRule rule = methods::RuleOf(m);
+        const stats::LevelRule rule = methods::RuleOf(m, o.logLevels);
         for (const std::int32_t shots : o.shots) {
             for (const double sigma : sigmas) {
                 stats::SimulationPlan p;
                 p.mue = o.mue;
                 p.sigma = sigma;
                 p.settings = o.settings;
+                if (o.logLevels) {  // fired and evaluated on the log scale
+                    p.mue = stats::LogOfLevel(o.mue);
+                    stats::LimitsToLog(p.settings);
+                }
                 p.shots = shots;
                 p.runs = o.runs;
                 p.seed = CellSeed(o.seed, method, shots);
@@ -213,7 +227,9 @@ int Plan(const PlanOptions& o) {
     const std::uint64_t count = plans.size() * o.runs;
     std::vector<RunOutcome> outcomes;
     const auto fire = [&](std::uint64_t i) {
-        const stats::RunResult r = stats::SimulateRun(plans[i / o.runs], i % o.runs);
+        const stats::RunResult run = stats::SimulateRun(plans[i / o.runs], i % o.runs);
+        // The ends in levels, Sigma's in ln units, to meet the requirement in levels.
+        const stats::RunResult r = o.logLevels ? stats::EvaluationInLevels(run) : run;
         RunOutcome& out = outcomes[i];
         out.estimate = r.status == stats::EvaluationStatus::Ok;
         if (!out.estimate) return;

@@ -47,6 +47,7 @@ struct PlanOptions {
     std::uint64_t runs = kDefaultRuns;
     std::uint64_t seed = kDefaultSeed;
     std::int32_t replays = kDefaultReplays;
+    bool logLevels = false;  // the truth normal in ln(level): Mue, the limits and A, B levels, Sigma in ln units
     unsigned threads = 0;  // 0: all processors
     bool json = false;
     std::string plot;

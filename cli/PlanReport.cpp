@@ -47,6 +47,9 @@ void PrintPlanText(const PlanOptions& o, const std::vector<PlanMethod>& methods)
                 TableNumber(o.mue).c_str(), TruthSigma(o).c_str(), TableNumber(o.settings.lower).c_str(),
                 TableNumber(o.settings.upper).c_str(), TableNumber(o.settings.confidence).c_str(),
                 TableNumber(o.settings.probability).c_str());
+    if (o.logLevels) {
+        std::printf("levels on the log scale: Mue, the limits and the ends are levels, Sigma in ln units\n");
+    }
     std::printf("a test meets the requirement with %s\n\n", Requirement(o).c_str());
 
     std::printf("%-9s %5s  %-18s %8s  %25s  %27s\n", "", "", "meeting the", "without", "median width, calibrated",

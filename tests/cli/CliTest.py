@@ -1187,6 +1187,9 @@ class Plan(TempFiles):
             ([*base, "--shots", 20, "--method", "neyer"], "--method is an option of next, evaluate and simulate"),
             ([*base, "--lower", 10, "--upper", 0, "--shots", 20], "--lower (10) must lie below --upper (0)"),
             ([*base, "--shots", 20, "extra"], "no file argument, but 'extra'"),
+            ([*base, "--shots", 20, "--log-levels"], "--log-levels needs --lower and --upper above 0"),
+            (["--mue", 0, "--sigma", 1, "--lower", 1, "--upper", 10, "--shots", 20, "--log-levels"],
+             "--mue is a level: with --log-levels it must lie above 0"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -1195,11 +1198,26 @@ class Plan(TempFiles):
                 self.assertIn(message, result.stderr)
                 self.assertIn("vandmod plan --help", result.stderr)
 
+    def test_log_levels_meet_the_requirement_in_levels(self):
+        # The same tests on the log scale: a requirement in levels is met exactly where its logarithm is
+        # met on the scale of the logarithms.
+        args = ["--sigma", 0.2, "--shots", 20, "--methods", "langlie", "--runs", 40, "--replays", 20, "--json"]
+        levels = json.loads(self.assertSucceeds(run("plan", "--mue", 10, "--lower", 5, "--upper", 20,
+                                                    "--all-fire-below", 14, "--no-fire-above", 7, "--log-levels",
+                                                    *args)))
+        logs = json.loads(self.assertSucceeds(run("plan", "--mue", math.log(10), "--lower", math.log(5), "--upper",
+                                                  math.log(20), "--all-fire-below", math.log(14),
+                                                  "--no-fire-above", math.log(7), *args)))
+        a, b = levels["methods"][0]["shots"][0], logs["methods"][0]["shots"][0]
+        self.assertEqual(a["probabilityOfMeeting"], b["probabilityOfMeeting"])
+        self.assertEqual(a["withoutEstimate"], b["withoutEstimate"])
+        self.assertAlmostEqual(a["medianWidth"]["sigma"], b["medianWidth"]["sigma"], places=9)
+
     def test_help_documents_every_option(self):
         words = ["--mue", "--sigma", "LOW:HIGH", "--lower", "--upper", "--shots", "--all-fire-below",
                  "--no-fire-above", "--confidence", "--probability", "--methods", "--wanted", "--runs", "--replays",
                  "--seed", "--threads", "--json", "--plot", "Ctrl-C", "worst", "median", "recommendedShots",
-                 "probabilityOfMeeting", "withoutEstimate"]
+                 "probabilityOfMeeting", "withoutEstimate", "--log-levels"]
         for args in (["plan", "--help"], ["plan", "--mue", 5, "-h"]):
             with self.subTest(args=args):
                 result = run(*args)
