@@ -107,22 +107,12 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// With --log-levels, the series on the log scale; false, said on standard
-// error, for a level not above 0.
-bool ToLogScale(const SeriesOptions& options, series::Series& series) {
-    std::size_t bad = 0;
-    if (stats::LevelsToLog(series, &bad)) return true;
-    std::fprintf(stderr, "vandmod: %s: --log-levels needs levels above 0, and shot %zu is at %s\n",
-                 options.file().c_str(), bad + 1, cli::TextNumber(series.levels[bad], '.').c_str());
-    return false;
-}
-
 int Next(const SeriesOptions& options) {
     series::Series series;
     if (!cli::ReadSeriesFile(options.file(), cli::SeriesUse::NextLevel, series)) return kBadInput;
     if (options.logLevels) {
         series::Series check = series;
-        if (!ToLogScale(options, check)) return kBadInput;
+        if (!cli::SeriesToLogScale("vandmod", options.file(), check)) return kBadInput;
     }
     const methods::MethodSettings method = options.method.For(options.settings);
     const double level = methods::ProposeNextLevel(series, method, options.logLevels);
@@ -141,7 +131,10 @@ int Evaluate(const SeriesOptions& options) {
     // With --log-levels the fit, the bounds and the plot are on the log scale;
     // the printed levels come back through exp.
     stats::EvaluationSettings settings = options.settings;
-    if (options.logLevels && (!ToLogScale(options, series) || !stats::LimitsToLog(settings))) return kBadInput;
+    if (options.logLevels &&
+        (!cli::SeriesToLogScale("vandmod", options.file(), series) || !stats::LimitsToLog(settings))) {
+        return kBadInput;
+    }
     const RunawayQuestion ask =
         cli::RunawayAnswerer(options.answer, options.decimalComma ? ',' : toolkit::UserDecimalSeparator());
     stats::EvaluationParts parts = options.parts;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "TextNumber.h"
 #include "engine/Vandrix.h"
+#include "stats/LogLevels.h"
 
 namespace cli {
 
@@ -15,6 +17,14 @@ bool ReadSeriesFile(const std::string& path, SeriesUse use, series::Series& seri
     std::string error;
     if (series::ReadSeries(path, maxShots, tooMany, series, error)) return true;
     std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
+bool SeriesToLogScale(const char* command, const std::string& path, series::Series& series) {
+    std::size_t bad = 0;
+    if (stats::LevelsToLog(series, &bad)) return true;
+    std::fprintf(stderr, "%s: %s: --log-levels needs levels above 0, and shot %zu is at %s\n", command, path.c_str(),
+                 bad + 1, TextNumber(series.levels[bad], '.').c_str());
     return false;
 }
 

@@ -16,6 +16,10 @@ enum class SeriesUse { Evaluate, NextLevel };
 // Reads the file at path into series; on a fault says it and returns false.
 bool ReadSeriesFile(const std::string& path, SeriesUse use, series::Series& series);
 
+// With --log-levels: the series read from path, on the log scale; for a level
+// not above 0 says "COMMAND: PATH: ..." naming the shot and returns false.
+bool SeriesToLogScale(const char* command, const std::string& path, series::Series& series);
+
 }  // namespace cli
 
 #endif

@@ -18,7 +18,6 @@
 #include "SeriesInput.h"
 #include "SimulationPlot.h"
 #include "SimulationReport.h"
-#include "TextNumber.h"
 #include "engine/Vandrix.h"
 #include "stats/Evaluation.h"
 #include "stats/LogLevels.h"
@@ -36,12 +35,7 @@ bool Positive(double value) { return value > 0; }
 bool TruthFromSeries(SimulateOptions& o) {
     series::Series s;
     if (!ReadSeriesFile(o.from, SeriesUse::Evaluate, s)) return false;
-    std::size_t bad = 0;
-    if (o.logLevels && !stats::LevelsToLog(s, &bad)) {
-        std::fprintf(stderr, "vandmod simulate: %s: --log-levels needs levels above 0, and shot %zu is at %s\n",
-                     o.from.c_str(), bad + 1, TextNumber(s.levels[bad], '.').c_str());
-        return false;
-    }
+    if (o.logLevels && !SeriesToLogScale("vandmod simulate", o.from, s)) return false;
     stats::EvaluationParts parts;
     parts.likelihoodRatio = false;  // the truth needs Mue and the corrected Sigma only
     const stats::Evaluation e = stats::EvaluateSeries(s, o.plan.settings, stats::StopAtOnce, parts);

@@ -358,9 +358,7 @@ Public Function VandNextLevelByMethod(levels As Range, outcomes As Range, ByVal 
             Exit Function
     End Select
     Dim first As Double
-    If IsMissing(start) Then
-        first = lower / 2 + upper / 2
-    ElseIf IsEmpty(start) Then
+    If IsMissing(start) Or IsEmpty(start) Then
         first = lower / 2 + upper / 2
     ElseIf IsNumeric(start) Then
         first = CDbl(start)
